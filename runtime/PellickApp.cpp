@@ -1,0 +1,37 @@
+#include "runtime/PellickApp.h"
+
+#include "runtime/Globals.h"
+
+CPellickApp::CPellickApp() = default;
+
+CPellickApp::~CPellickApp() {
+    if (g_updatingObjects) g_updatingObjects->Remove(&volumeSetter);
+}
+
+bool CPellickApp::UpdateScreen(float dt) {
+    switch (screenState) {
+    case SCREEN_LOGO:
+        if (!logoGUI.active) {
+            loadingGUI.Start();
+            screenState = SCREEN_LOADING;
+        }
+        break;
+    case SCREEN_LOADING:
+        if (!loadingGUI.active) {
+            screenState = SCREEN_GAME;
+            // plugs in here: sound: CSoundSystem::ApplyVolumes
+            gameGUI.Start();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CPellickApp::CSoundVolumeSetter::Update(float dt) {
+    // The music volume passes through 0 % and 1 % before the settings' value applies, as the game always
+    // did on its first frame.
+    // plugs in here: sound: SetVolumes(0), SetVolumes(1), ApplyVolumes
+    if (g_updatingObjects) g_updatingObjects->Remove(this);
+}

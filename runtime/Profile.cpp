@@ -1,0 +1,284 @@
+// Profile.cpp: a player's record and its "profile" element in "Profiles.dat".
+#include "runtime/Profile.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+// ---------------------------------------------------------------------------------------------------------
+// The field table
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+enum class FieldType {
+    Text,         // a string
+    Number,       // an int in decimal, kept inside [lo, hi]
+    Flag,         // an int read as "nonzero", written as 0 or 1
+    FlagWhenSet,  // a flag written only when set, as 1
+    Seconds,      // a double written with six decimals, never negative
+};
+
+// Stands for the level count in the upper bound of the level field.
+constexpr int BOUND_LEVEL_COUNT = INT_MIN;
+
+struct ProfileField {
+    const char* attr;
+    FieldType type;
+    int CProfile::*number;
+    double CProfile::*seconds;
+    std::string CProfile::*text;
+    int newValue;
+    int missingValue;
+    int lo;
+    int hi;
+};
+
+constexpr ProfileField Number(const char* attr, int CProfile::*field, int newValue, int missingValue,
+                              int lo = INT_MIN, int hi = INT_MAX) {
+    return {attr, FieldType::Number, field, nullptr, nullptr, newValue, missingValue, lo, hi};
+}
+
+// A counter only ever grows from 0.
+constexpr ProfileField Counter(const char* attr, int CProfile::*field) { return Number(attr, field, 0, 0, 0); }
+
+constexpr ProfileField Flag(const char* attr, int CProfile::*field, FieldType type = FieldType::Flag) {
+    return {attr, type, field, nullptr, nullptr, 0, 0, 0, 1};
+}
+
+// In the order of the attributes in the file. TimedMode and name take the creation arguments.
+const ProfileField kFields[] = {
+    {"name", FieldType::Text, nullptr, nullptr, &CProfile::name, 0, 0, 0, 0},
+    Number("level", &CProfile::level, 1, 1, 1, BOUND_LEVEL_COUNT),
+    Flag("Completed", &CProfile::Completed, FieldType::FlagWhenSet),
+    Number("CoinsCount", &CProfile::CoinsCount, 75, 30, INT_MIN, PROFILE_MAX_COINS),
+    Counter("TotalCoinsCount", &CProfile::TotalCoinsCount),
+    Number("Status", &CProfile::Status, 0, 0),
+    Counter("TotalBonusUsed", &CProfile::TotalBonusUsed),
+    // The city scrolls over 3072 pixels with a 1024-pixel view.
+    Number("CityPosition", &CProfile::CityPosition, 1024, 1024, 0, 2048),
+    Counter("AddedTime", &CProfile::AddedTime),
+    Counter("AddedMoves", &CProfile::AddedMoves),
+    Counter("OopsHintCount", &CProfile::OopsHintCount),
+    Flag("TimedMode", &CProfile::TimedMode),
+    Flag("MovesLimitMode", &CProfile::MovesLimitMode),
+    Number("InitStatus", &CProfile::InitStatus, 1, 1, 0, 1),
+    Number("OutroStatus", &CProfile::OutroStatus, 0, 0),
+    Counter("HogCompleted", &CProfile::HogCompleted),
+    Counter("SolitaireCompleted", &CProfile::SolitaireCompleted),
+    Counter("BarrelLevelCompleted", &CProfile::BarrelLevelCompleted),
+    Counter("GreatTimingCounter", &CProfile::GreatTimingCounter),
+    Counter("ComboCount", &CProfile::ComboCount),
+    Counter("SkipSolitairesCount", &CProfile::SkipSolitairesCount),
+    // +-10000 are the "always skip" and "never ask" marks; nothing lies beyond them.
+    Number("SkipMahjongCount", &CProfile::SkipMahjongCount, 0, 0, -10000, 10000),
+    Flag("WasChallengeMode", &CProfile::WasChallengeMode),
+    Number("LastBuilding", &CProfile::LastBuilding, 0, 0, 0, PROFILE_BUILDINGS - 1),
+    Number("Season", &CProfile::Season, 0, 0, 0, 4),
+    Number("Clouds", &CProfile::Clouds, 0, 0, 0, 2),
+    Flag("Rain", &CProfile::Rain),
+    Flag("Rainbow", &CProfile::Rainbow),
+    Flag("Fog", &CProfile::Fog),
+    Flag("Leaves", &CProfile::Leaves),
+    Flag("Snow", &CProfile::Snow),
+    Counter("MahjongCompleted", &CProfile::MahjongCompleted),
+    {"TotalTime", FieldType::Seconds, nullptr, &CProfile::TotalTime, nullptr, 0, 0, 0, 0},
+};
+
+// How a child element's value comes back.
+enum class ChildRead {
+    Value,     // as stored
+    Positive,  // as stored, a negative value as 0
+    Seen,      // nonzero as 2: an achievement saved as new is loaded as seen
+    Present,   // the element alone sets the slot to 1
+};
+
+struct ChildValue {
+    const char* attr;  // null for Present
+    int* (*slots)(CProfile&);
+};
+
+// Children, in the order they are written; slot i of the arrays holds index first + i.
+struct ProfileChild {
+    const char* element;
+    const char* indexAttr;
+    int first;
+    int last;  // the last index kept in the file
+    ChildRead read;
+    ChildValue values[2];
+};
+
+const ProfileChild kChildren[] = {
+    {"buildings", "id", 0, PROFILE_BUILDINGS - 1, ChildRead::Value,
+     {{"value", [](CProfile& p) { return p.buildings; }}, {}}},
+    {"achievement", "id", 0, PROFILE_ACHIEVEMENTS - 1, ChildRead::Seen,
+     {{"value", [](CProfile& p) { return p.achievements; }}, {}}},
+    {"level", "num", 1, PROFILE_SAVED_LEVELS, ChildRead::Positive,
+     {{"moves", [](CProfile& p) { return p.bestMoves; }}, {"time", [](CProfile& p) { return p.bestTime; }}}},
+    {"hintstatus", "num", 0, PROFILE_FLAGS - 1, ChildRead::Present,
+     {{nullptr, [](CProfile& p) { return p.hintStatus; }}, {}}},
+    {"GhostStatus", "num", 0, PROFILE_FLAGS - 1, ChildRead::Present,
+     {{nullptr, [](CProfile& p) { return p.ghostStatus; }}, {}}},
+    {"RandomCoinStatus", "num", 0, PROFILE_FLAGS - 1, ChildRead::Present,
+     {{nullptr, [](CProfile& p) { return p.randomCoinStatus; }}, {}}},
+};
+
+int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi : value); }
+
+// "%f" as the C locale writes it, whatever locale the process runs in.
+std::string FormatSeconds(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (result.ec != std::errc()) return "0.000000";
+    return std::string(buffer, result.ptr);
+}
+
+bool QueryDouble(const TiXmlElement* element, const char* attr, double* out) {
+    const char* text = element->Attribute(attr);
+    if (!text || !*text) return false;
+    const char* end = text + std::strlen(text);
+    double value = 0;
+    auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
+    *out = value;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// CProfile
+// ---------------------------------------------------------------------------------------------------------
+
+CProfile::CProfile(const char* playerName, bool timedMode) {
+    for (const ProfileField& field : kFields) {
+        if (field.number) this->*field.number = field.newValue;
+    }
+    TotalTime = 0;
+    for (const ProfileChild& child : kChildren) {
+        for (const ChildValue& value : child.values) {
+            if (value.slots) std::memset(value.slots(*this), 0, sizeof(int) * PROFILE_FLAGS);
+        }
+    }
+    std::memset(achievements, 0, sizeof achievements);
+    std::memset(buildings, 0, sizeof buildings);
+    std::memset(bestMoves, 0, sizeof bestMoves);
+    std::memset(bestTime, 0, sizeof bestTime);
+    name = playerName ? playerName : "";
+    TimedMode = timedMode ? 1 : 0;
+}
+
+void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
+    for (const ProfileField& field : kFields) {
+        switch (field.type) {
+            case FieldType::Text: {
+                const char* text = element->Attribute(field.attr);
+                this->*field.text = text ? text : "";
+                break;
+            }
+            case FieldType::Seconds: {
+                double value = 0;
+                if (!QueryDouble(element, field.attr, &value) || value < 0) value = 0;
+                this->*field.seconds = value;
+                break;
+            }
+            case FieldType::Flag:
+            case FieldType::FlagWhenSet: {
+                int value = field.missingValue;
+                QueryInt(element, field.attr, &value);
+                this->*field.number = value != 0 ? 1 : 0;
+                break;
+            }
+            case FieldType::Number: {
+                int value = field.missingValue;
+                QueryInt(element, field.attr, &value);
+                const int hi = field.hi == BOUND_LEVEL_COUNT ? (levelCount > 1 ? levelCount : 1) : field.hi;
+                this->*field.number = Clamp(value, field.lo, hi);
+                break;
+            }
+        }
+    }
+
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (const ProfileChild& spec : kChildren) {
+            if (std::strcmp(child->Value(), spec.element) != 0) continue;
+            int index = 0;
+            if (!QueryInt(child, spec.indexAttr, &index) || index < spec.first || index > spec.last) break;
+            for (const ChildValue& slot : spec.values) {
+                if (!slot.slots) continue;
+                int value = 1;
+                if (spec.read != ChildRead::Present) {
+                    value = 0;
+                    QueryInt(child, slot.attr, &value);
+                    if (spec.read == ChildRead::Seen) value = value != 0 ? 2 : 0;
+                    if (spec.read == ChildRead::Positive && value < 0) value = 0;
+                }
+                slot.slots(*this)[index - (spec.first == 1 ? 1 : 0)] = value;
+            }
+            break;
+        }
+    }
+}
+
+void CProfile::WriteTo(TiXmlElement* element) const {
+    for (const ProfileField& field : kFields) {
+        switch (field.type) {
+            case FieldType::Text:
+                element->SetAttribute(field.attr, (this->*field.text).c_str());
+                break;
+            case FieldType::Seconds:
+                element->SetAttribute(field.attr, FormatSeconds(this->*field.seconds).c_str());
+                break;
+            case FieldType::FlagWhenSet:
+                if (this->*field.number) element->SetAttribute(field.attr, 1);
+                break;
+            case FieldType::Flag:
+                element->SetAttribute(field.attr, this->*field.number ? 1 : 0);
+                break;
+            case FieldType::Number:
+                element->SetAttribute(field.attr, this->*field.number);
+                break;
+        }
+    }
+
+    // The slot arrays are only read here; the table's accessors take a mutable record.
+    CProfile& self = const_cast<CProfile&>(*this);
+    for (const ProfileChild& spec : kChildren) {
+        for (int index = spec.first; index <= spec.last; ++index) {
+            const int slot = index - (spec.first == 1 ? 1 : 0);
+            bool any = false;
+            for (const ChildValue& value : spec.values) {
+                if (value.slots && value.slots(self)[slot] != 0) any = true;
+            }
+            if (!any) continue;
+            TiXmlElement* child = new TiXmlElement(spec.element);
+            child->SetAttribute(spec.indexAttr, index);
+            for (const ChildValue& value : spec.values) {
+                if (value.slots && value.attr) child->SetAttribute(value.attr, value.slots(self)[slot]);
+            }
+            element->LinkEndChild(child);
+        }
+    }
+}
+
+bool CProfile::QueryInt(const TiXmlElement* element, const char* attr, int* out) {
+    const char* text = element->Attribute(attr);
+    if (!text || !*text) return false;
+    const char* end = text + std::strlen(text);
+    int value = 0;
+    auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    *out = value;
+    return true;
+}
+
+int CProfile::AddClamped(int a, long long b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}

@@ -1,0 +1,171 @@
+// Shell.cpp: start-up, the engine callbacks and shut-down, in the game's fixed orders.
+//
+// Every singleton is created, called once per frame and deleted at its place here; a singleton still
+// to come is marked "plugs in here" at each of its places. Each pointer is cleared right after its object
+// is deleted, since the focus callbacks stay installed to the end.
+#include "runtime/Shell.h"
+
+#include "engine/EngineHooks.h"
+#include "engine/hge.h"
+#include "platform/MessageBox.h"
+#include "platform/Video.h"
+#include "runtime/Globals.h"
+#include "runtime/PellickApp.h"
+#include "runtime/RenderList.h"
+#include "runtime/UpdatingObjectList.h"
+
+bool IsWindowedModeAvailableFor(int desktopWidth, int desktopHeight) {
+    return desktopWidth > 1024 && desktopHeight > 768;
+}
+
+namespace {
+
+// Windowed mode needs a desktop larger than the logical screen in both directions.
+void CheckWindowedModeAvailable() {
+    plat::DisplayMode desktop;
+    plat::IVideo* video = plat::Video();
+    if (video->Init() && video->GetDesktopMode(desktop)) {
+        if (!IsWindowedModeAvailableFor(desktop.width, desktop.height)) g_windowedModeAvailable = false;
+    }
+}
+
+}  // namespace
+
+int QuillmoorMain() {
+    // 1. Small desktops run full screen only.
+    CheckWindowedModeAvailable();
+
+    // 2. The engine.
+    g_hge = hgeCreate(HGE_VERSION);
+    if (!g_hge) {
+        plat::ShowMessageBox("Cannot initialize system", "Quillmoor3", plat::MB_ICONERROR);
+        return 0;
+    }
+
+    // 3. Engine states.
+    g_hge->System_SetStateString(HGE_INIFILE, "settings\\pellickhge.ini");
+    g_hge->System_SetStateString(HGE_LOGFILE, "Quillmoor3.log");
+    g_hge->System_SetStateString(HGE_ICON, "101");
+    g_hge->System_SetStateString(HGE_TITLE, "Quillmoor 3");
+    g_hge->System_SetStateBool(HGE_SHOWSPLASH, false);
+    g_hge->System_SetStateBool(HGE_USESOUND, false);
+    g_hge->System_SetStateBool(HGE_ZBUFFER, true);
+    g_hge->System_SetStateBool(HGE_DEPTHTEST, false);
+    g_hge->System_SetStateInt(HGE_FPS, HGEFPS_VSYNC);
+
+    // 4. Settings: loaded, saved back at once; they set the screen states.
+    // plugs in here: settings: g_settings = new CSettings; Load; Save; g_requestVideoMode
+    g_hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
+    g_hge->System_SetStateInt(HGE_SCREENHEIGHT, 768);
+    g_hge->System_SetStateInt(HGE_SCREENBPP, 32);
+    g_hge->System_SetStateBool(HGE_TEXTUREFILTER, false);
+
+    // 5. The window and the device.
+    if (!g_hge->System_Initiate()) {
+        plat::ShowMessageBox("Cannot initialize system, please reinstall", "Sorrelin", plat::MB_ICONERROR);
+        // plugs in here: settings: delete g_settings; g_settings = nullptr
+        g_hge->System_Shutdown();
+        g_hge->Release();
+        g_hge = nullptr;
+        return 0;
+    }
+
+    // 6 - 14. The singletons, in order.
+    g_renderList = new CRenderList;
+    // plugs in here: resource pack: g_resourcePack = new CDataPack; Open; g_packRead; "Error: resource pack init failure"
+    // plugs in here: widget manager: g_widgetManager = new CWidgetManager
+    g_updatingObjects = new CUpdatingObjectList;
+    g_visualOptions = new CVisualOptions;
+    // plugs in here: resource cache: g_resources = new CResourceCache
+    // plugs in here: profiles: g_profiles = new CProfiles; Load
+    // plugs in here: screen frame: g_screenFrame = new CScreenFrame; Init
+    // plugs in here: sound: g_soundSystem = new CSoundSystem; Init; "Error: sound init failure"
+
+    // 15. Callbacks.
+    g_hge->System_SetStateFunc(HGE_FRAMEFUNC, HgeFrameFunc);
+    g_hge->System_SetStateFunc(HGE_RENDERFUNC, HgeRenderFunc);
+    g_hge->System_SetStateFunc(HGE_GFXRESTOREFUNC, HgeGfxRestoreFunc);
+    g_hge->System_SetStateFunc(HGE_FOCUSLOSTFUNC, HgeFocusLostFunc);
+    g_hge->System_SetStateFunc(HGE_FOCUSGAINFUNC, HgeFocusGainFunc);
+
+    // 16. The application object and the logo screen.
+    g_app = new CPellickApp;
+    g_updatingObjects->Add(&g_app->volumeSetter);
+    g_app->logoGUI.Start();
+
+    // 17. The loop, until the window closes.
+    g_hge->System_Log("hge->System_Start();");
+    g_hge->System_Start();
+
+    // Shut-down, in order.
+    g_hge->System_SetStateFunc(HGE_FRAMEFUNC, nullptr);
+    g_hge->System_SetStateFunc(HGE_RENDERFUNC, nullptr);
+    g_hge->System_SetStateFunc(HGE_GFXRESTOREFUNC, nullptr);
+    // plugs in here: widget manager: CloseAll; delete g_widgetManager; g_widgetManager = nullptr
+    // plugs in here: screen frame: delete g_screenFrame; g_screenFrame = nullptr
+    // plugs in here: profiles: Save when a profile exists; Clear; delete g_profiles; g_profiles = nullptr
+    // plugs in here: sound: Shutdown; delete g_soundSystem; g_soundSystem = nullptr
+    delete g_app;
+    g_app = nullptr;
+    delete g_renderList;
+    g_renderList = nullptr;
+    g_updatingObjects->Clear();
+    delete g_updatingObjects;
+    g_updatingObjects = nullptr;
+    // plugs in here: resource cache: delete g_resources; g_resources = nullptr
+    // plugs in here: settings: delete g_settings; g_settings = nullptr
+    g_hge->System_Shutdown();
+    g_hge->Release();
+    g_hge = nullptr;
+    // The resource pack and the visual options live until the process ends.
+    return 0;
+}
+
+bool HgeFrameFunc() {
+    const float dt = g_hge->Timer_GetDelta();
+
+    hgeInputEvent event;
+    while (g_hge->Input_GetEvent(&event)) {
+        bool taken = false;
+        // plugs in here: settings: taken = g_settings->OnKey(event)
+        if (!taken) {
+            // plugs in here: widget manager: g_widgetManager->OnInputEvent(event)
+        }
+    }
+
+    g_updatingObjects->Update(dt);
+    // plugs in here: widget manager: g_widgetManager->Update(dt)
+    g_app->UpdateScreen(dt);
+    // plugs in here: screen frame: g_screenFrame->UpdateMouse(dt)
+    // plugs in here: sound: g_soundSystem->Update(dt)
+    // plugs in here: widget manager: g_widgetManager->DestroyPushedWindows()
+    // plugs in here: settings: g_settings->Apply()
+    // plugs in here: profiles: g_profiles->AddTotalTime(dt)
+    g_skipRender = false;
+    return false;
+}
+
+bool HgeRenderFunc() {
+    // A paint while a frame is drawing (or while the city works) draws nothing.
+    if (g_skipRender || g_inRender) return false;
+    g_inRender = true;
+    if (!g_hge->Gfx_BeginScene(0)) {
+        g_inRender = false;
+        return false;
+    }
+    g_hge->Gfx_Clear(0);
+    g_renderList->DrawAll();
+    // plugs in here: screen frame: g_screenFrame->Render()
+    g_hge->Gfx_EndScene();
+    g_inRender = false;
+    return false;
+}
+
+bool HgeGfxRestoreFunc() { return true; }
+
+bool HgeFocusLostFunc() { return false; }
+
+bool HgeFocusGainFunc() {
+    // plugs in here: sound: if (g_soundSystem) g_soundSystem->QueueMusicVolume()
+    return false;
+}

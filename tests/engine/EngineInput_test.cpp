@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/HGE_Impl.h"
+#include "platform/KeyMap.h"
+#include "support/EngineHarness.h"
+
+namespace {
+
+using plat::PlatformEvent;
+
+PlatformEvent Key(PlatformEvent::Type type, int vk, int mods = 0, bool repeat = false) {
+    PlatformEvent e;
+    e.type = type;
+    e.key = vk;
+    e.mods = mods;
+    e.repeat = repeat;
+    return e;
+}
+
+PlatformEvent Mouse(PlatformEvent::Type type, int x, int y, int button = 0, int clicks = 1, int wheel = 0) {
+    PlatformEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    e.clicks = clicks;
+    e.wheel = wheel;
+    return e;
+}
+
+struct InputCase {
+    const char* what;
+    bool wide;                 // letterbox active on a 1920 x 1080 mode
+    std::vector<PlatformEvent> in;
+    std::vector<hgeInputEvent> out;  // type, key, flags, chr, wheel, x, y
+};
+
+}  // namespace
+
+TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
+    const int ALT = plat::MOD_ALT, SHIFT = plat::MOD_SHIFT, CAPS = plat::MOD_CAPSLOCK;
+    const InputCase cases[] = {
+        {"Alt+Enter is one key-down with the Alt flag", false,
+         {Key(PlatformEvent::KeyDown, HGEK_ENTER, ALT)},
+         {{INPUT_KEYDOWN, HGEK_ENTER, HGEINP_ALT, '\r', 0, 0, 0}}},
+        {"auto-repeat carries the repeat flag", false,
+         {Key(PlatformEvent::KeyDown, HGEK_A), Key(PlatformEvent::KeyDown, HGEK_A, 0, true)},
+         {{INPUT_KEYDOWN, HGEK_A, 0, 'a', 0, 0, 0}, {INPUT_KEYDOWN, HGEK_A, HGEINP_REPEAT, 'a', 0, 0, 0}}},
+        {"Shift and Caps Lock on letters and digits", false,
+         {Key(PlatformEvent::KeyDown, HGEK_A, SHIFT), Key(PlatformEvent::KeyDown, HGEK_A, SHIFT | CAPS),
+          Key(PlatformEvent::KeyDown, HGEK_A, CAPS), Key(PlatformEvent::KeyDown, HGEK_1, SHIFT),
+          Key(PlatformEvent::KeyUp, HGEK_1)},
+         {{INPUT_KEYDOWN, HGEK_A, HGEINP_SHIFT, 'A', 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_A, HGEINP_SHIFT | HGEINP_CAPSLOCK, 'a', 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_A, HGEINP_CAPSLOCK, 'A', 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_1, HGEINP_SHIFT, '!', 0, 0, 0},
+          {INPUT_KEYUP, HGEK_1, 0, '1', 0, 0, 0}}},
+        {"double-click parity: every second press repeats", false,
+         {Mouse(PlatformEvent::MouseDown, 10, 20, 1, 1), Mouse(PlatformEvent::MouseDown, 10, 20, 1, 2),
+          Mouse(PlatformEvent::MouseDown, 10, 20, 1, 3), Mouse(PlatformEvent::MouseDown, 10, 20, 2, 4)},
+         {{INPUT_MBUTTONDOWN, HGEK_LBUTTON, 0, 0, 0, 10, 20},
+          {INPUT_MBUTTONDOWN, HGEK_LBUTTON, HGEINP_REPEAT, 0, 0, 10, 20},
+          {INPUT_MBUTTONDOWN, HGEK_LBUTTON, 0, 0, 0, 10, 20},
+          {INPUT_MBUTTONDOWN, HGEK_RBUTTON, HGEINP_REPEAT, 0, 0, 10, 20}}},
+        {"clamped to the logical screen without the letterbox", false,
+         {Mouse(PlatformEvent::MouseMove, 1919, 1079), Mouse(PlatformEvent::MouseMove, -5, -7)},
+         {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 1023, 767}, {INPUT_MOUSEMOVE, 0, 0, 0, 0, 0, 0}}},
+        {"clamped to the mode with the letterbox", true,
+         {Mouse(PlatformEvent::MouseMove, 1919, 1079), Mouse(PlatformEvent::MouseMove, 2500, 1200)},
+         {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 1919, 1079}, {INPUT_MOUSEMOVE, 0, 0, 0, 0, 1919, 1079}}},
+        {"keys and button-ups take the last known position", false,
+         {Mouse(PlatformEvent::MouseMove, 100, 200), Key(PlatformEvent::KeyDown, HGEK_ESCAPE),
+          Mouse(PlatformEvent::MouseUp, 300, 300, 1)},
+         {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 100, 200},
+          {INPUT_KEYDOWN, HGEK_ESCAPE, 0, 0x1B, 0, 100, 200},
+          {INPUT_MBUTTONUP, HGEK_LBUTTON, 0, 0, 0, 100, 200}}},
+        {"wheel in notches", false,
+         {Mouse(PlatformEvent::MouseWheel, 50, 60, 0, 1, -2)},
+         {{INPUT_MOUSEWHEEL, 0, 0, 0, -2, 50, 60}}},
+        {"a maximise request is the title-bar double click", false,
+         {Mouse(PlatformEvent::MaximizeRequest, 0, 0)},
+         {{INPUT_CAPTIONDBLCLICK, 0, 0, 0, 0, 0, 0}}},
+        {"Alt+F4 closes and queues nothing", false,
+         {Key(PlatformEvent::KeyDown, HGEK_F4, ALT)},
+         {}},
+    };
+
+    for (const InputCase& c : cases) {
+        plat::CHeadlessVideo video;
+        plat::CScriptedClock clock;
+        CScopedPlatform platform(&video, &clock);
+        HGE_Impl* hge = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
+        hge->screenWidth = 1024;
+        hge->screenHeight = 768;
+        if (c.wide) {
+            hge->wide.active = true;
+            hge->wide.modeWidth = video.width = 1920;
+            hge->wide.modeHeight = video.height = 1080;
+        } else {
+            video.width = 1024;
+            video.height = 768;
+        }
+        for (const PlatformEvent& e : c.in) hge->HandlePlatformEvent(e);
+
+        std::vector<hgeInputEvent> got;
+        hgeInputEvent e;
+        while (hge->Input_GetEvent(&e)) got.push_back(e);
+        ASSERT_EQ(got.size(), c.out.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(i));
+            EXPECT_EQ(got[i].type, c.out[i].type);
+            EXPECT_EQ(got[i].key, c.out[i].key);
+            EXPECT_EQ(got[i].flags, c.out[i].flags);
+            EXPECT_EQ(got[i].chr, c.out[i].chr);
+            EXPECT_EQ(got[i].wheel, c.out[i].wheel);
+            EXPECT_FLOAT_EQ(got[i].x, c.out[i].x);
+            EXPECT_FLOAT_EQ(got[i].y, c.out[i].y);
+        }
+        if (std::string(c.what).find("Alt+F4") == 0) EXPECT_TRUE(hge->quitRequested);
+        if (std::string(c.what).find("maximise") != std::string::npos) EXPECT_EQ(video.restoreCalls, 1);
+        hge->Release();
+    }
+}
+
+TEST(EngineInput, KeyStateAndThisFrameKeys) {
+    plat::CHeadlessVideo video;
+    plat::CScriptedClock clock;
+    CScopedPlatform platform(&video, &clock);
+    HGE_Impl* hge = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
+    hge->HandlePlatformEvent(Key(PlatformEvent::KeyDown, HGEK_B, plat::MOD_SHIFT));
+    EXPECT_TRUE(hge->Input_GetKeyState(HGEK_B));
+    EXPECT_TRUE(hge->Input_KeyDown(HGEK_B));
+    EXPECT_TRUE(hge->Input_GetKeyState(HGEK_SHIFT));
+    EXPECT_EQ(hge->Input_GetKey(), HGEK_B);
+    EXPECT_EQ(hge->Input_GetChar(), 'B');
+    hge->HandlePlatformEvent(Key(PlatformEvent::KeyUp, HGEK_B));
+    EXPECT_FALSE(hge->Input_GetKeyState(HGEK_B));
+    EXPECT_TRUE(hge->Input_KeyUp(HGEK_B));
+    EXPECT_FALSE(hge->Input_GetKeyState(HGEK_SHIFT));
+    hge->Release();
+}
+
+TEST(KeyMap, SdlKeysToVirtualKeys) {
+    EXPECT_EQ(plat::VirtualKeyFromSdl('a'), HGEK_A);
+    EXPECT_EQ(plat::VirtualKeyFromSdl('z'), HGEK_Z);
+    EXPECT_EQ(plat::VirtualKeyFromSdl('7'), HGEK_7);
+    EXPECT_EQ(plat::VirtualKeyFromSdl('\r'), HGEK_ENTER);
+    EXPECT_EQ(plat::VirtualKeyFromSdl('\b'), HGEK_BACKSPACE);
+    EXPECT_EQ(plat::VirtualKeyFromSdl(27), HGEK_ESCAPE);
+    EXPECT_EQ(plat::VirtualKeyFromSdl('-'), HGEK_MINUS);
+    EXPECT_EQ(plat::VirtualKeyFromSdl(0x40000000 | 58), HGEK_F1);  // SDLK_F1
+    EXPECT_EQ(plat::VirtualKeyFromSdl(0x12345), 0);
+}

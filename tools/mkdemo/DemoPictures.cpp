@@ -1,0 +1,3 @@
+#include "tools/mkdemo/MkDemo.h"
+
+bool GenerateDemoPictures(const std::string& outDir) { return true; }

@@ -1,0 +1,9 @@
+// MkDemo.h: the demo data generator's parts. Each writes its files under the output folder (the game's
+// resource names with '\' as '/') and returns false, with a message on standard error, on failure.
+#pragma once
+
+#include <string>
+
+bool GenerateDemoPictures(const std::string& outDir);
+bool GenerateDemoFonts(const std::string& outDir);
+bool GenerateDemoSounds(const std::string& outDir);

@@ -1,0 +1,17 @@
+// mkdemo: generates the demo data's pictures, fonts and sounds into a folder.
+// Usage: mkdemo OUTDIR
+#include <cstdio>
+
+#include "tools/mkdemo/MkDemo.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkdemo OUTDIR\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    bool ok = GenerateDemoPictures(out);
+    ok = GenerateDemoFonts(out) && ok;
+    ok = GenerateDemoSounds(out) && ok;
+    return ok ? 0 : 1;
+}
