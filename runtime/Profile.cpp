@@ -102,28 +102,29 @@ struct ChildValue {
     int* (*slots)(CProfile&);
 };
 
-// Children, in the order they are written; slot i of the arrays holds index first + i.
+// Children, in the order they are written; index n lives in slot n - slotBase of the arrays.
 struct ProfileChild {
     const char* element;
     const char* indexAttr;
     int first;
     int last;  // the last index kept in the file
+    int slotBase;
     ChildRead read;
     ChildValue values[2];
 };
 
 const ProfileChild kChildren[] = {
-    {"buildings", "id", 0, PROFILE_BUILDINGS - 1, ChildRead::Value,
+    {"buildings", "id", 0, PROFILE_BUILDINGS - 1, 0, ChildRead::Value,
      {{"value", [](CProfile& p) { return p.buildings; }}, {}}},
-    {"achievement", "id", 0, PROFILE_ACHIEVEMENTS - 1, ChildRead::Seen,
+    {"achievement", "id", 0, PROFILE_ACHIEVEMENTS - 1, 0, ChildRead::Seen,
      {{"value", [](CProfile& p) { return p.achievements; }}, {}}},
-    {"level", "num", 1, PROFILE_SAVED_LEVELS, ChildRead::Positive,
+    {"level", "num", 1, PROFILE_SAVED_LEVELS, 1, ChildRead::Positive,
      {{"moves", [](CProfile& p) { return p.bestMoves; }}, {"time", [](CProfile& p) { return p.bestTime; }}}},
-    {"hintstatus", "num", 0, PROFILE_FLAGS - 1, ChildRead::Present,
+    {"hintstatus", "num", 0, PROFILE_FLAGS - 1, 0, ChildRead::Present,
      {{nullptr, [](CProfile& p) { return p.hintStatus; }}, {}}},
-    {"GhostStatus", "num", 0, PROFILE_FLAGS - 1, ChildRead::Present,
+    {"GhostStatus", "num", 0, PROFILE_FLAGS - 1, 0, ChildRead::Present,
      {{nullptr, [](CProfile& p) { return p.ghostStatus; }}, {}}},
-    {"RandomCoinStatus", "num", 0, PROFILE_FLAGS - 1, ChildRead::Present,
+    {"RandomCoinStatus", "num", 0, PROFILE_FLAGS - 1, 0, ChildRead::Present,
      {{nullptr, [](CProfile& p) { return p.randomCoinStatus; }}, {}}},
 };
 
@@ -159,15 +160,13 @@ CProfile::CProfile(const char* playerName, bool timedMode) {
         if (field.number) this->*field.number = field.newValue;
     }
     TotalTime = 0;
-    for (const ProfileChild& child : kChildren) {
-        for (const ChildValue& value : child.values) {
-            if (value.slots) std::memset(value.slots(*this), 0, sizeof(int) * PROFILE_FLAGS);
-        }
-    }
     std::memset(achievements, 0, sizeof achievements);
     std::memset(buildings, 0, sizeof buildings);
     std::memset(bestMoves, 0, sizeof bestMoves);
     std::memset(bestTime, 0, sizeof bestTime);
+    std::memset(hintStatus, 0, sizeof hintStatus);
+    std::memset(ghostStatus, 0, sizeof ghostStatus);
+    std::memset(randomCoinStatus, 0, sizeof randomCoinStatus);
     name = playerName ? playerName : "";
     TimedMode = timedMode ? 1 : 0;
 }
@@ -217,7 +216,7 @@ void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
                     if (spec.read == ChildRead::Seen) value = value != 0 ? 2 : 0;
                     if (spec.read == ChildRead::Positive && value < 0) value = 0;
                 }
-                slot.slots(*this)[index - (spec.first == 1 ? 1 : 0)] = value;
+                slot.slots(*this)[index - spec.slotBase] = value;
             }
             break;
         }
@@ -249,7 +248,7 @@ void CProfile::WriteTo(TiXmlElement* element) const {
     CProfile& self = const_cast<CProfile&>(*this);
     for (const ProfileChild& spec : kChildren) {
         for (int index = spec.first; index <= spec.last; ++index) {
-            const int slot = index - (spec.first == 1 ? 1 : 0);
+            const int slot = index - spec.slotBase;
             bool any = false;
             for (const ChildValue& value : spec.values) {
                 if (value.slots && value.slots(self)[slot] != 0) any = true;
