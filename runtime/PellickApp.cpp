@@ -1,6 +1,7 @@
 #include "runtime/PellickApp.h"
 
 #include "runtime/Globals.h"
+#include "runtime/SoundSystem.h"
 
 CPellickApp::CPellickApp() = default;
 
@@ -19,7 +20,7 @@ bool CPellickApp::UpdateScreen(float dt) {
     case SCREEN_LOADING:
         if (!loadingGUI.active) {
             screenState = SCREEN_GAME;
-            // plugs in here: sound: CSoundSystem::ApplyVolumes
+            if (g_soundSystem) g_soundSystem->ApplyVolumes();
             gameGUI.Start();
         }
         break;
@@ -32,6 +33,10 @@ bool CPellickApp::UpdateScreen(float dt) {
 void CPellickApp::CSoundVolumeSetter::Update(float dt) {
     // The music volume passes through 0 % and 1 % before the settings' value applies, as the game always
     // did on its first frame.
-    // plugs in here: sound: SetVolumes(0), SetVolumes(1), ApplyVolumes
+    if (g_soundSystem) {
+        g_soundSystem->SetVolumes(0);
+        g_soundSystem->SetVolumes(1);
+        g_soundSystem->ApplyVolumes();
+    }
     if (g_updatingObjects) g_updatingObjects->Remove(this);
 }

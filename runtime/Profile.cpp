@@ -79,12 +79,13 @@ const ProfileField kFields[] = {
     Flag("WasChallengeMode", &CProfile::WasChallengeMode),
     Number("LastBuilding", &CProfile::LastBuilding, 0, 0, 0, PROFILE_BUILDINGS - 1),
     Number("Season", &CProfile::Season, 0, 0, 0, 4),
+    // The weather is "on" above 0; clouds drift above 1.
     Number("Clouds", &CProfile::Clouds, 0, 0, 0, 2),
-    Flag("Rain", &CProfile::Rain),
-    Flag("Rainbow", &CProfile::Rainbow),
-    Flag("Fog", &CProfile::Fog),
-    Flag("Leaves", &CProfile::Leaves),
-    Flag("Snow", &CProfile::Snow),
+    Number("Rain", &CProfile::Rain, 0, 0, 0, 1),
+    Number("Rainbow", &CProfile::Rainbow, 0, 0, 0, 1),
+    Number("Fog", &CProfile::Fog, 0, 0, 0, 1),
+    Number("Leaves", &CProfile::Leaves, 0, 0, 0, 1),
+    Number("Snow", &CProfile::Snow, 0, 0, 0, 1),
     Counter("MahjongCompleted", &CProfile::MahjongCompleted),
     {"TotalTime", FieldType::Seconds, nullptr, &CProfile::TotalTime, nullptr, 0, 0, 0, 0},
 };

@@ -1,13 +1,16 @@
 // Settings.cpp: "Settings.dat", the mode keys and applying a changed display mode.
 #include "runtime/Settings.h"
 
+#include "engine/Device3D.h"
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
+#include "gui/WidgetManager.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/ScreenFrame.h"
+#include "runtime/SoundSystem.h"
 
 namespace {
 
@@ -82,14 +85,14 @@ void CSettings::Apply() {
     g_hge->System_ResetDevice();
     DiscardManagedResources();
     if (g_resources) g_resources->RescaleFonts();
-    // plugs in here: widget manager: g_widgetManager->Relayout()
+    if (g_widgetManager) g_widgetManager->Relayout();
     if (g_screenFrame) g_screenFrame->Relayout();
 }
 
 void CSettings::SetVolumes(int sound, int music) {
     soundVol = sound;
     musicVol = music;
-    // plugs in here: sound: g_soundSystem->ApplyVolumes()
+    if (g_soundSystem) g_soundSystem->ApplyVolumes();
 }
 
 void CSettings::SetVideoMode(int width, int height, bool fullscreenOn, bool widescreenOn) {
@@ -116,12 +119,14 @@ void CSettings::GetScreenScale(double& x, double& y) {
 
 void CSettings::ScreenToVirtual(float& x, float& y) { g_hge->Input_MapScreenToLogical(&x, &y); }
 
-// OpenGL keeps no managed pool to discard; taking and giving back the device still flushes the batch
-// and resets the engine's texture state, as the mode change expects.
+// After a mode change the device drops what it manages; on OpenGL there is nothing to drop, but the
+// hand-over still flushes the batch and resets the engine's texture state.
 void CSettings::DiscardManagedResources() {
     CDevice3D* device = nullptr;
     CVertexBuffer3D* buffer = nullptr;
-    if (g_hge->Gfx_BeginExternalRender(&device, &buffer)) g_hge->Gfx_EndExternalRender();
+    if (!g_hge->Gfx_BeginExternalRender(&device, &buffer)) return;
+    if (device) device->ResourceManagerDiscardBytes(0);
+    g_hge->Gfx_EndExternalRender();
 }
 
 void RequestVideoModeFromEngine(int width, int height, bool fullscreen, bool widescreen) {

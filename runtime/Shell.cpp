@@ -7,11 +7,17 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
+#include "gui/WidgetManager.h"
 #include "platform/MessageBox.h"
 #include "platform/Video.h"
+#include "runtime/DataPack.h"
 #include "runtime/Globals.h"
 #include "runtime/PellickApp.h"
 #include "runtime/RenderList.h"
+#include "runtime/ResourceCache.h"
+#include "runtime/ScreenFrame.h"
+#include "runtime/Settings.h"
+#include "runtime/SoundSystem.h"
 #include "runtime/UpdatingObjectList.h"
 
 bool IsWindowedModeAvailableFor(int desktopWidth, int desktopHeight) {
@@ -54,7 +60,10 @@ int QuillmoorMain() {
     g_hge->System_SetStateInt(HGE_FPS, HGEFPS_VSYNC);
 
     // 4. Settings: loaded, saved back at once; they set the screen states.
-    // plugs in here: settings: g_settings = new CSettings; Load; Save; g_requestVideoMode
+    g_settings = new CSettings;
+    g_settings->Load();
+    g_settings->Save();
+    g_requestVideoMode = RequestVideoModeFromEngine;
     g_hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
     g_hge->System_SetStateInt(HGE_SCREENHEIGHT, 768);
     g_hge->System_SetStateInt(HGE_SCREENBPP, 32);
@@ -63,7 +72,9 @@ int QuillmoorMain() {
     // 5. The window and the device.
     if (!g_hge->System_Initiate()) {
         plat::ShowMessageBox("Cannot initialize system, please reinstall", "Sorrelin", plat::MB_ICONERROR);
-        // plugs in here: settings: delete g_settings; g_settings = nullptr
+        g_requestVideoMode = nullptr;
+        delete g_settings;
+        g_settings = nullptr;
         g_hge->System_Shutdown();
         g_hge->Release();
         g_hge = nullptr;
@@ -72,14 +83,20 @@ int QuillmoorMain() {
 
     // 6 - 14. The singletons, in order.
     g_renderList = new CRenderList;
-    // plugs in here: resource pack: g_resourcePack = new CDataPack; Open; g_packRead; "Error: resource pack init failure"
-    // plugs in here: widget manager: g_widgetManager = new CWidgetManager
+    // Never deleted at exit; a second run in one process (the tests) replaces the first run's pack.
+    delete g_resourcePack;
+    g_resourcePack = new CDataPack;
+    if (!g_resourcePack->Open()) g_hge->System_Log("Error: resource pack init failure");
+    g_packRead = ReadFromResourcePack;
+    g_widgetManager = new CWidgetManager;
     g_updatingObjects = new CUpdatingObjectList;
     g_visualOptions = new CVisualOptions;
-    // plugs in here: resource cache: g_resources = new CResourceCache
+    g_resources = new CResourceCache;
     // plugs in here: profiles: g_profiles = new CProfiles; Load
-    // plugs in here: screen frame: g_screenFrame = new CScreenFrame; Init
-    // plugs in here: sound: g_soundSystem = new CSoundSystem; Init; "Error: sound init failure"
+    g_screenFrame = new CScreenFrame;
+    g_screenFrame->Init();
+    g_soundSystem = new CSoundSystem;
+    if (!g_soundSystem->Init()) g_hge->System_Log("Error: sound init failure");
 
     // 15. Callbacks.
     g_hge->System_SetStateFunc(HGE_FRAMEFUNC, HgeFrameFunc);
@@ -101,10 +118,15 @@ int QuillmoorMain() {
     g_hge->System_SetStateFunc(HGE_FRAMEFUNC, nullptr);
     g_hge->System_SetStateFunc(HGE_RENDERFUNC, nullptr);
     g_hge->System_SetStateFunc(HGE_GFXRESTOREFUNC, nullptr);
-    // plugs in here: widget manager: CloseAll; delete g_widgetManager; g_widgetManager = nullptr
-    // plugs in here: screen frame: delete g_screenFrame; g_screenFrame = nullptr
+    g_widgetManager->CloseAll();
+    delete g_widgetManager;
+    g_widgetManager = nullptr;
+    delete g_screenFrame;
+    g_screenFrame = nullptr;
     // plugs in here: profiles: Save when a profile exists; Clear; delete g_profiles; g_profiles = nullptr
-    // plugs in here: sound: Shutdown; delete g_soundSystem; g_soundSystem = nullptr
+    g_soundSystem->Shutdown();
+    delete g_soundSystem;
+    g_soundSystem = nullptr;
     delete g_app;
     g_app = nullptr;
     delete g_renderList;
@@ -112,8 +134,11 @@ int QuillmoorMain() {
     g_updatingObjects->Clear();
     delete g_updatingObjects;
     g_updatingObjects = nullptr;
-    // plugs in here: resource cache: delete g_resources; g_resources = nullptr
-    // plugs in here: settings: delete g_settings; g_settings = nullptr
+    delete g_resources;
+    g_resources = nullptr;
+    g_requestVideoMode = nullptr;
+    delete g_settings;
+    g_settings = nullptr;
     g_hge->System_Shutdown();
     g_hge->Release();
     g_hge = nullptr;
@@ -127,19 +152,19 @@ bool HgeFrameFunc() {
     hgeInputEvent event;
     while (g_hge->Input_GetEvent(&event)) {
         bool taken = false;
-        // plugs in here: settings: taken = g_settings->OnKey(event)
+        taken = g_settings->OnKey(event);
         if (!taken) {
-            // plugs in here: widget manager: g_widgetManager->OnInputEvent(event)
+            g_widgetManager->OnInputEvent(event);
         }
     }
 
     g_updatingObjects->Update(dt);
-    // plugs in here: widget manager: g_widgetManager->Update(dt)
+    g_widgetManager->Update(dt);
     g_app->UpdateScreen(dt);
-    // plugs in here: screen frame: g_screenFrame->UpdateMouse(dt)
-    // plugs in here: sound: g_soundSystem->Update(dt)
-    // plugs in here: widget manager: g_widgetManager->DestroyPushedWindows()
-    // plugs in here: settings: g_settings->Apply()
+    g_screenFrame->UpdateMouse(dt);
+    g_soundSystem->Update(dt);
+    g_widgetManager->DestroyPushedWindows();
+    g_settings->Apply();
     // plugs in here: profiles: g_profiles->AddTotalTime(dt)
     g_skipRender = false;
     return false;
@@ -155,7 +180,7 @@ bool HgeRenderFunc() {
     }
     g_hge->Gfx_Clear(0);
     g_renderList->DrawAll();
-    // plugs in here: screen frame: g_screenFrame->Render()
+    g_screenFrame->Render();
     g_hge->Gfx_EndScene();
     g_inRender = false;
     return false;
@@ -166,6 +191,6 @@ bool HgeGfxRestoreFunc() { return true; }
 bool HgeFocusLostFunc() { return false; }
 
 bool HgeFocusGainFunc() {
-    // plugs in here: sound: if (g_soundSystem) g_soundSystem->QueueMusicVolume()
+    if (g_soundSystem) g_soundSystem->QueueMusicVolume();
     return false;
 }

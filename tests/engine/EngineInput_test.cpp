@@ -118,8 +118,12 @@ TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
             EXPECT_FLOAT_EQ(got[i].x, c.out[i].x);
             EXPECT_FLOAT_EQ(got[i].y, c.out[i].y);
         }
-        if (std::string(c.what).find("Alt+F4") == 0) EXPECT_TRUE(hge->quitRequested);
-        if (std::string(c.what).find("maximise") != std::string::npos) EXPECT_EQ(video.restoreCalls, 1);
+        if (std::string(c.what).find("Alt+F4") == 0) {
+            EXPECT_TRUE(hge->quitRequested);
+        }
+        if (std::string(c.what).find("maximise") != std::string::npos) {
+            EXPECT_EQ(video.restoreCalls, 1);
+        }
         hge->Release();
     }
 }

@@ -1,0 +1,43 @@
+// LayoutAttributes.cpp: the attribute readers shared by the widget controls.
+#include "gui/LayoutAttributes.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <cstring>
+
+bool ReadIntAttribute(const TiXmlElement& element, const char* name, int& value) {
+    int parsed = 0;
+    if (element.QueryIntAttribute(name, &parsed) != TIXML_SUCCESS) return false;
+    value = parsed;
+    return true;
+}
+
+void ReadHAlignAttribute(const TiXmlElement& element, const char* name, int& align) {
+    const char* word = element.Attribute(name);
+    if (!word) return;
+    if (std::strcmp(word, "left") == 0) align = 0;
+    else if (std::strcmp(word, "center") == 0) align = 1;
+    else if (std::strcmp(word, "right") == 0) align = 2;
+}
+
+void ReadVAlignAttribute(const TiXmlElement& element, const char* name, int& align) {
+    const char* word = element.Attribute(name);
+    if (!word) return;
+    if (std::strcmp(word, "top") == 0) align = 0;
+    else if (std::strcmp(word, "center") == 0) align = 1;
+    else if (std::strcmp(word, "bottom") == 0) align = 2;
+}
+
+uint32_t ParseHexColour(const char* text, bool* wholeString) {
+    if (wholeString) *wholeString = false;
+    if (!text) return 0;
+    char* end = nullptr;
+    const unsigned long long wide = std::strtoull(text, &end, 16);
+    if (wholeString) *wholeString = end != text && *end == '\0';
+    return wide > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(wide);
+}
+
+void ReadHexAttribute(const TiXmlElement& element, const char* name, uint32_t& value) {
+    if (const char* text = element.Attribute(name)) value = ParseHexColour(text);
+}

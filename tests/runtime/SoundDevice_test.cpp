@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "engine/EngineHooks.h"
+#include "engine/hge.h"
+#include "platform/Files.h"
+#include "runtime/DataPack.h"
+#include "runtime/Globals.h"
+#include "runtime/ResourceCache.h"
+#include "runtime/Settings.h"
+#include "runtime/Shell.h"
+#include "runtime/SoundSystem.h"
+#include "support/EngineHarness.h"
+#include "support/OggFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/TestFolders.h"
+
+// The demo data's menu music through the real SDL device on the disk driver: after the fade-in the file
+// holds music, not silence.
+TEST(SoundDevice, MenuMusicReachesTheDiskDriver) {
+    CScopedGameFolders folders;
+    std::error_code failed;
+    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"), failed);
+    ASSERT_FALSE(failed) << failed.message();
+    const std::string raw = folders.user.File("music.raw");
+    CScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    CScopedEnv file("SDL_DISKAUDIOFILE", raw);
+
+    g_hge = hgeCreate(HGE_VERSION);
+    g_resourcePack = new CDataPack;
+    ASSERT_TRUE(g_resourcePack->Open());
+    g_packRead = ReadFromResourcePack;
+    g_settings = new CSettings;
+    g_resources = new CResourceCache;
+    {
+        CSoundSystem sound;
+        ASSERT_TRUE(sound.Init());
+        EXPECT_NE(sound.GetSample("mouse_click.ogg"), nullptr);
+        sound.SetMusic(1, 1500);
+        EXPECT_EQ(sound.playlist.size(), 1u);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        while (std::chrono::steady_clock::now() < end) {
+            sound.Update(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sound.Shutdown();
+    }
+    delete g_resources;
+    g_resources = nullptr;
+    delete g_settings;
+    g_settings = nullptr;
+    g_packRead = nullptr;
+    delete g_resourcePack;
+    g_resourcePack = nullptr;
+    g_hge->Release();
+    g_hge = nullptr;
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(raw, bytes));
+    ASSERT_GE(bytes.size(), 44100u * 4);  // at least a second went out
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
+    EXPECT_GT(PeakOf(pcm, pcm.size() / 2), 2000);  // the later half, past most of the fade-in
+}
+
+// No sound device at all: the real program starts, runs its frames and shuts down as usual.
+TEST(SoundDevice, GameRunsOnWithoutADevice) {
+    CScopedGameFolders folders;
+    std::error_code ignored;
+    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"), ignored);
+    CScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+
+    plat::CSdlVideo sdl;
+    CScriptedVideo video(&sdl);
+    video.QuitAt(5);
+    plat::CScriptedClock clock;
+    CScopedPlatform platform(&video, &clock);
+    EXPECT_EQ(QuillmoorMain(), 0);
+    EXPECT_GE(video.Frames(), 5);
+    EXPECT_EQ(g_soundSystem, nullptr);
+    sdl.Shutdown();
+}

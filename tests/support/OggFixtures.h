@@ -1,0 +1,39 @@
+// OggFixtures.h: tiny Ogg Vorbis files made in the test, and a sound-system harness.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "support/TestFolders.h"
+
+class CSoundSystem;
+
+// A sine tone of the given length (amplitude 0..1 of full scale) in channels x rate, as file bytes.
+std::string MakeOggTone(int channels, int rate, double seconds, double hz = 440.0, double amplitude = 0.5);
+// Silence of the given length, 44100 Hz stereo.
+std::string MakeOggSilence(double seconds);
+
+// Largest absolute sample value of interleaved PCM in [first, last).
+int PeakOf(const std::vector<int16_t>& pcm, size_t first = 0, size_t last = SIZE_MAX);
+
+// Everything the sound system reaches, redirected: program and user folders in temporary folders (loose
+// files under program), the headless audio device, an engine for Resource_Load and Random_Int, default
+// settings (sound 99, music 62), a resource cache, and no resource pack. Tear-down in reverse order.
+class CSoundHarness {
+public:
+    CSoundHarness();
+    ~CSoundHarness();
+    CSoundHarness(const CSoundHarness&) = delete;
+    CSoundHarness& operator=(const CSoundHarness&) = delete;
+
+    // A resource under the program folder by its game name ("sound\click.ogg").
+    void WriteResource(const std::string& name, const std::string& bytes);
+
+    CScopedGameFolders folders;
+    plat::CHeadlessAudio audio;
+
+private:
+    void* (*savedPackRead_)(const char*, uint32_t*);
+};
