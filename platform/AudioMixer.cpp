@@ -15,7 +15,7 @@ class CMixerBuffer final : public IAudioBuffer {
 public:
     CMixerBuffer(CAudioMixer& mixer, int channels, int rate, uint32_t bytes)
         : mixer_(mixer), channels_(channels), rate_(rate), bytes_(bytes),
-          frameBytes_(static_cast<uint32_t>(channels) * 2), data_(bytes, 0) {
+          frameBytes_(static_cast<uint32_t>(channels) * 2), data_(bytes / 2, 0) {
         direct_ = channels == AUDIO_DEVICE_CHANNELS && rate == AUDIO_DEVICE_RATE;
         if (!direct_) converted_.assign(DeviceFrames(bytes / frameBytes_) * AUDIO_DEVICE_CHANNELS, 0);
     }
@@ -79,12 +79,13 @@ public:
         lockOffset_ = offset;
         lockBytes1_ = std::min(bytes, bytes_ - offset);
         lockBytes2_ = bytes - lockBytes1_;
-        scratch_.resize(bytes);
-        std::memcpy(scratch_.data(), data_.data() + offset, lockBytes1_);
-        if (lockBytes2_) std::memcpy(scratch_.data() + lockBytes1_, data_.data(), lockBytes2_);
-        *part1 = scratch_.data();
+        scratch_.resize((bytes + 1) / 2);
+        uint8_t* scratch = AsBytes(scratch_);
+        std::memcpy(scratch, AsBytes(data_) + offset, lockBytes1_);
+        if (lockBytes2_) std::memcpy(scratch + lockBytes1_, AsBytes(data_), lockBytes2_);
+        *part1 = scratch;
         *bytes1 = lockBytes1_;
-        if (part2) *part2 = lockBytes2_ ? scratch_.data() + lockBytes1_ : nullptr;
+        if (part2) *part2 = lockBytes2_ ? scratch + lockBytes1_ : nullptr;
         if (bytes2) *bytes2 = lockBytes2_;
         return true;
     }
@@ -92,10 +93,11 @@ public:
         std::lock_guard<std::mutex> hold(mixer_.lock_);
         if (!locked_ || part1 != scratch_.data()) return false;
         locked_ = false;
-        std::memcpy(data_.data() + lockOffset_, scratch_.data(), std::min(bytes1, lockBytes1_));
-        if (part2 && lockBytes2_) std::memcpy(data_.data(), scratch_.data() + lockBytes1_, std::min(bytes2, lockBytes2_));
+        const uint8_t* scratch = AsBytes(scratch_);
+        std::memcpy(AsBytes(data_) + lockOffset_, scratch, std::min(bytes1, lockBytes1_));
+        if (part2 && lockBytes2_) std::memcpy(AsBytes(data_), scratch + lockBytes1_, std::min(bytes2, lockBytes2_));
         // Samples are locked once, at load: converting here keeps the audio callback cheap.
-        if (!direct_) converted_ = CAudioMixer::ConvertToDeviceFormat(data_.data(), bytes_, channels_, rate_);
+        if (!direct_) converted_ = CAudioMixer::ConvertToDeviceFormat(AsBytes(data_), bytes_, channels_, rate_);
         return true;
     }
 
@@ -109,7 +111,7 @@ public:
             if (playing_) Advance(frames);
             return;
         }
-        const int16_t* source = direct_ ? reinterpret_cast<const int16_t*>(data_.data()) : converted_.data();
+        const int16_t* source = direct_ ? data_.data() : converted_.data();
         const uint64_t total = MixFrames();
         for (int f = 0; f < frames; ++f) {
             if (cursor_ >= total) {
@@ -146,6 +148,8 @@ private:
         }
     }
 
+    static uint8_t* AsBytes(std::vector<int16_t>& v) { return reinterpret_cast<uint8_t*>(v.data()); }
+
     uint64_t MixFrames() const { return direct_ ? bytes_ / frameBytes_ : converted_.size() / AUDIO_DEVICE_CHANNELS; }
     uint64_t DeviceFrames(uint64_t ownFrames) const {
         if (direct_) return ownFrames;
@@ -164,7 +168,7 @@ private:
     const uint32_t bytes_;
     const uint32_t frameBytes_;
     bool direct_ = true;             // already in the device's format: mixed from data_ itself
-    std::vector<uint8_t> data_;      // the bytes in the buffer's own format
+    std::vector<int16_t> data_;      // the buffer in its own format
     std::vector<int16_t> converted_;  // static buffers in another format: the device-format copy
     uint64_t cursor_ = 0;            // in device frames of what is mixed
     bool playing_ = false;
@@ -173,7 +177,7 @@ private:
     float gain_ = 1.0f;
     bool locked_ = false;
     uint32_t lockOffset_ = 0, lockBytes1_ = 0, lockBytes2_ = 0;
-    std::vector<uint8_t> scratch_;
+    std::vector<int16_t> scratch_;  // what Lock hands out (16-bit aligned)
 };
 
 // ---------------------------------------------------------------------------------------------------------

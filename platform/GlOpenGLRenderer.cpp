@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -27,7 +28,7 @@ constexpr int kRingVertices = 1 << 18;
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
 #endif
 
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
@@ -44,10 +45,13 @@ void main() {
 }
 )";
 
-// Stage 0 as the fixed-function stage: ops 0 disable, 1 arg1, 2 arg2, 3 modulate, 4 add; args 0 diffuse,
-// 1 current (the diffuse colour at stage 0), 2 texture, 3 texture factor. The cross-fade mixes the two
-// textures by the vertex alpha. Alpha test: at least 1 of 255.
-const char* const kFragmentShader = R"(#version 330 core
+// Stage 0 as the fixed-function stage. The engine's own three colour modes (texture times vertex
+// colour, texture plus vertex colour, vertex colour alone; alphas multiplied) and the cross-fade each
+// have a program of their own, so the common quads pay for no branching; every other stage set-up of
+// the 3-D device runs through the general one: ops 0 disable, 1 arg1, 2 arg2, 3 modulate, 4 add; args
+// 0 diffuse, 1 current (the diffuse colour at stage 0), 2 texture, 3 texture factor. The cross-fade
+// mixes the two textures by the vertex alpha. Alpha test: at least 1 of 255.
+const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vUV;
 in vec2 vUV2;
@@ -60,7 +64,6 @@ uniform int uAlphaOp;
 uniform int uAlphaArg1;
 uniform int uAlphaArg2;
 uniform vec4 uFactor;
-uniform int uCrossFade;
 out vec4 fragColor;
 vec4 Arg(int a, vec4 tex) {
     if (a == 2) return tex;
@@ -84,20 +87,45 @@ float OpAlpha(int op, float a1, float a2) {
 void main() {
     vec4 t0 = texture(uTex0, vUV);
     vec4 c;
-    if (uCrossFade != 0) {
-        c = mix(t0, texture(uTex1, vUV2), vColor.a);
-    } else {
-        c.rgb = OpColor(uColorOp, Arg(uColorArg1, t0).rgb, Arg(uColorArg2, t0).rgb);
-        c.a = OpAlpha(uAlphaOp, Arg(uAlphaArg1, t0).a, Arg(uAlphaArg2, t0).a);
-    }
+#if VARIANT == 0
+    c = t0 * vColor;
+#elif VARIANT == 1
+    c = vec4(min(t0.rgb + vColor.rgb, vec3(1.0)), t0.a * vColor.a);
+#elif VARIANT == 2
+    c = vec4(vColor.rgb, t0.a * vColor.a);
+#elif VARIANT == 3
+    c = mix(t0, texture(uTex1, vUV2), vColor.a);
+#else
+    c.rgb = OpColor(uColorOp, Arg(uColorArg1, t0).rgb, Arg(uColorArg2, t0).rgb);
+    c.a = OpAlpha(uAlphaOp, Arg(uAlphaArg1, t0).a, Arg(uAlphaArg2, t0).a);
+#endif
     if (c.a < 0.999 / 255.0) discard;
     fragColor = c;
 }
 )";
 
-GLuint CompileShader(GLenum type, const char* source) {
+enum Variant { kModulate, kColorAdd, kVertexColor, kCrossFade, kGeneral, kVariants };
+
+// The program a stage set-up needs.
+int VariantOf(const GlStage& s, bool crossFade) {
+    if (crossFade) return kCrossFade;
+    const bool alphaModulated = s.alphaOp == GlStageOp::Modulate &&
+                                ((s.alphaArg1 == GlStageArg::Texture && s.alphaArg2 == GlStageArg::Diffuse) ||
+                                 (s.alphaArg1 == GlStageArg::Diffuse && s.alphaArg2 == GlStageArg::Texture));
+    const bool texDiffuse = (s.colorArg1 == GlStageArg::Texture && s.colorArg2 == GlStageArg::Diffuse) ||
+                            (s.colorArg1 == GlStageArg::Diffuse && s.colorArg2 == GlStageArg::Texture);
+    if (!alphaModulated) return kGeneral;
+    if (texDiffuse && s.colorOp == GlStageOp::Modulate) return kModulate;
+    if (texDiffuse && s.colorOp == GlStageOp::Add) return kColorAdd;
+    if (s.colorOp == GlStageOp::SelectArg2 && s.colorArg2 == GlStageArg::Diffuse) return kVertexColor;
+    if (s.colorOp == GlStageOp::SelectArg1 && s.colorArg1 == GlStageArg::Diffuse) return kVertexColor;
+    return kGeneral;
+}
+
+GLuint CompileShader(GLenum type, const char* header, const char* source) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {header, source};
+    glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -131,15 +159,19 @@ void ColorFromArgb(uint32_t argb, float out[4]) {
 
 }  // namespace
 
-struct CGlOpenGLRenderer::Applied {
+struct CGlOpenGLRenderer::Program {
+    GLuint id = 0;
+    GLint uMatrix = -1, uStage[6] = {-1, -1, -1, -1, -1, -1}, uFactor = -1;
     float matrix[16] = {};
     bool matrixValid = false;
     GlStage stage;
     bool stageValid = false;
-    bool crossFade = false;
-    bool crossFadeValid = false;
     uint32_t factor = 0;
     bool factorValid = false;
+};
+
+struct CGlOpenGLRenderer::Applied {
+    int program = -1;
     uint32_t texture0 = ~0u;
     bool blendEnable = false;
     bool blendValid = false;
@@ -148,10 +180,19 @@ struct CGlOpenGLRenderer::Applied {
     bool depthValid = false;
 };
 
-CGlOpenGLRenderer::CGlOpenGLRenderer() : applied_(new Applied) {}
+CGlOpenGLRenderer::CGlOpenGLRenderer() : programs_(new Program[kVariants]), applied_(new Applied) {}
 
 CGlOpenGLRenderer::~CGlOpenGLRenderer() {
+    delete[] programs_;
     delete applied_;
+}
+
+// Forgets what each program was last given, so the next draw sends it again.
+void CGlOpenGLRenderer::InvalidateState() {
+    *applied_ = Applied{};
+    for (int i = 0; i < kVariants; ++i) {
+        programs_[i].matrixValid = programs_[i].stageValid = programs_[i].factorValid = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -162,38 +203,34 @@ bool CGlOpenGLRenderer::Init() {
     if (ready_) return true;
     if (epoxy_gl_version() < 33) return false;
 
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
+    for (int variant = 0; variant < kVariants; ++variant) {
+        char header[64];
+        std::snprintf(header, sizeof header, "#version 330 core\n#define VARIANT %d\n", variant);
+        const GLuint vs = CompileShader(GL_VERTEX_SHADER, "#version 330 core\n", kVertexShader);
+        const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader);
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            if (fs) glDeleteShader(fs);
+            return false;
+        }
+        Program& p = programs_[variant];
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glLinkProgram(p.id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+        if (!linked) return false;
+        glUseProgram(p.id);
+        p.uMatrix = glGetUniformLocation(p.id, "uMatrix");
+        const char* const stageNames[6] = {"uColorOp", "uColorArg1", "uColorArg2", "uAlphaOp", "uAlphaArg1", "uAlphaArg2"};
+        for (int i = 0; i < 6; ++i) p.uStage[i] = glGetUniformLocation(p.id, stageNames[i]);
+        p.uFactor = glGetUniformLocation(p.id, "uFactor");
+        glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uTex1"), 1);
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
-    }
-    glUseProgram(program_);
-    uMatrix_ = glGetUniformLocation(program_, "uMatrix");
-    uColorOp_ = glGetUniformLocation(program_, "uColorOp");
-    uColorArg1_ = glGetUniformLocation(program_, "uColorArg1");
-    uColorArg2_ = glGetUniformLocation(program_, "uColorArg2");
-    uAlphaOp_ = glGetUniformLocation(program_, "uAlphaOp");
-    uAlphaArg1_ = glGetUniformLocation(program_, "uAlphaArg1");
-    uAlphaArg2_ = glGetUniformLocation(program_, "uAlphaArg2");
-    uFactor_ = glGetUniformLocation(program_, "uFactor");
-    uCrossFade_ = glGetUniformLocation(program_, "uCrossFade");
-    glUniform1i(glGetUniformLocation(program_, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uTex1"), 1);
 
     // Two triangles per quad, clockwise from the top left: 0 1 2, 2 3 0.
     std::vector<uint16_t> indices(static_cast<size_t>(kQuadsPerDraw) * 6);
@@ -269,13 +306,13 @@ bool CGlOpenGLRenderer::Init() {
     glDepthFunc(GL_LEQUAL);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    *applied_ = Applied{};
+    InvalidateState();
     ready_ = glGetError() == GL_NO_ERROR;
     return ready_;
 }
 
 void CGlOpenGLRenderer::Shutdown() {
-    if (!program_ && !batchVao_) return;
+    if (!programs_[0].id && !batchVao_) return;
     for (auto& [name, target] : targets_) {
         glDeleteFramebuffers(1, &target.framebuffer);
         if (target.depth) glDeleteRenderbuffers(1, &target.depth);
@@ -295,8 +332,11 @@ void CGlOpenGLRenderer::Shutdown() {
     glDeleteVertexArrays(1, &batchVao_);
     glDeleteVertexArrays(1, &crossFadeVao_);
     glDeleteVertexArrays(1, &sceneVao_);
-    glDeleteProgram(program_);
-    program_ = batchVao_ = crossFadeVao_ = sceneVao_ = 0;
+    for (int i = 0; i < kVariants; ++i) {
+        if (programs_[i].id) glDeleteProgram(programs_[i].id);
+        programs_[i] = Program{};
+    }
+    batchVao_ = crossFadeVao_ = sceneVao_ = 0;
     ringBuffer_ = quadIndices_ = crossFadeBuffer_ = whiteTexture_ = 0;
     samplers_[0] = samplers_[1] = 0;
     ready_ = false;
@@ -437,14 +477,13 @@ bool CGlOpenGLRenderer::BindTarget(uint32_t target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     // Each scene starts from state set here, whatever other GL code did in between.
-    glUseProgram(program_);
     glBindVertexArray(batchVao_);
     glBindSampler(0, samplers_[0]);
     glBindSampler(1, samplers_[1]);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
-    *applied_ = Applied{};
+    InvalidateState();
     boundTarget_ = target;
     boundWidth_ = width;
     boundHeight_ = height;
@@ -484,33 +523,34 @@ void CGlOpenGLRenderer::Clear(uint32_t argb, bool depth) {
 
 void CGlOpenGLRenderer::ApplyState(const GlDrawState& state, bool crossFade) {
     Applied& a = *applied_;
-    if (!a.matrixValid || std::memcmp(a.matrix, state.matrix, sizeof a.matrix) != 0) {
-        glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, state.matrix);
-        std::memcpy(a.matrix, state.matrix, sizeof a.matrix);
-        a.matrixValid = true;
+    const int variant = VariantOf(state.blend.stage, crossFade);
+    Program& p = programs_[variant];
+    if (a.program != variant) {
+        glUseProgram(p.id);
+        a.program = variant;
     }
-    if (!a.crossFadeValid || a.crossFade != crossFade) {
-        glUniform1i(uCrossFade_, crossFade ? 1 : 0);
-        a.crossFade = crossFade;
-        a.crossFadeValid = true;
+    if (!p.matrixValid || std::memcmp(p.matrix, state.matrix, sizeof p.matrix) != 0) {
+        glUniformMatrix4fv(p.uMatrix, 1, GL_FALSE, state.matrix);
+        std::memcpy(p.matrix, state.matrix, sizeof p.matrix);
+        p.matrixValid = true;
     }
-    const GlStage& s = state.blend.stage;
-    if (!crossFade && (!a.stageValid || !(a.stage == s))) {
-        glUniform1i(uColorOp_, static_cast<int>(s.colorOp));
-        glUniform1i(uColorArg1_, static_cast<int>(s.colorArg1));
-        glUniform1i(uColorArg2_, static_cast<int>(s.colorArg2));
-        glUniform1i(uAlphaOp_, static_cast<int>(s.alphaOp));
-        glUniform1i(uAlphaArg1_, static_cast<int>(s.alphaArg1));
-        glUniform1i(uAlphaArg2_, static_cast<int>(s.alphaArg2));
-        a.stage = s;
-        a.stageValid = true;
-    }
-    if (!a.factorValid || a.factor != state.factor) {
-        float f[4];
-        ColorFromArgb(state.factor, f);
-        glUniform4fv(uFactor_, 1, f);
-        a.factor = state.factor;
-        a.factorValid = true;
+    if (variant == kGeneral) {
+        const GlStage& s = state.blend.stage;
+        if (!p.stageValid || !(p.stage == s)) {
+            const int values[6] = {static_cast<int>(s.colorOp),   static_cast<int>(s.colorArg1),
+                                   static_cast<int>(s.colorArg2), static_cast<int>(s.alphaOp),
+                                   static_cast<int>(s.alphaArg1), static_cast<int>(s.alphaArg2)};
+            for (int i = 0; i < 6; ++i) glUniform1i(p.uStage[i], values[i]);
+            p.stage = s;
+            p.stageValid = true;
+        }
+        if (!p.factorValid || p.factor != state.factor) {
+            float f[4];
+            ColorFromArgb(state.factor, f);
+            glUniform4fv(p.uFactor, 1, f);
+            p.factor = state.factor;
+            p.factorValid = true;
+        }
     }
     const uint32_t tex = state.texture && textures_.count(state.texture) ? state.texture : whiteTexture_;
     if (a.texture0 != tex) {

@@ -4,7 +4,7 @@
 // (colour and alpha operations of stage 0, the texture factor, the two-texture cross-fade of stage 1)
 // and the alpha test (alpha >= 1 of 255); batches stream through one ring vertex buffer with a shared
 // quad index buffer; render targets are framebuffer objects whose textures keep rows top first like
-// every other texture. Texture filtering uses sampler objects: linear, or anisotropic (at most 4 or 2)
+// every other texture. The common stage set-ups have shader programs of their own. Texture filtering uses sampler objects: linear, or anisotropic (at most 4 or 2)
 // where GL_EXT_texture_filter_anisotropic is there, with the nearest mip level; addressing is clamped.
 //
 // LIMITATIONS: a GL context is not lost, so Status is always Ok; ReadPixels of the screen reads the
@@ -59,16 +59,16 @@ private:
         uint32_t framebuffer = 0, texture = 0, depth = 0;
         int width = 0, height = 0;
     };
+    struct Program;
     struct Applied;  // the GL state last set, so unchanged state is not sent again
 
+    void InvalidateState();
     void ApplyState(const GlDrawState& state, bool crossFade);
     // Copies vertices into the ring buffer; returns the first vertex's index there.
     int StreamVertices(const void* data, int vertexCount);
 
     bool ready_ = false;
-    uint32_t program_ = 0;
-    int uMatrix_ = -1, uColorOp_ = -1, uColorArg1_ = -1, uColorArg2_ = -1, uAlphaOp_ = -1, uAlphaArg1_ = -1,
-        uAlphaArg2_ = -1, uFactor_ = -1, uCrossFade_ = -1;
+    Program* programs_ = nullptr;  // one per variant of the texture stage
     uint32_t batchVao_ = 0, crossFadeVao_ = 0, sceneVao_ = 0;
     uint32_t ringBuffer_ = 0, quadIndices_ = 0, crossFadeBuffer_ = 0;
     int ringCapacity_ = 0;  // vertices

@@ -5,9 +5,12 @@
 
 #include <charconv>
 #include <climits>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+
+#include "runtime/LevelEntry.h"
 
 // ---------------------------------------------------------------------------------------------------------
 // The field table
@@ -133,7 +136,7 @@ int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi
 
 // "%f" as the C locale writes it, whatever locale the process runs in.
 std::string FormatSeconds(double value) {
-    char buffer[64];
+    char buffer[DBL_MAX_10_EXP + 32];  // the largest double has 309 digits before the point
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     if (result.ec != std::errc()) return "0.000000";
     return std::string(buffer, result.ptr);
@@ -196,7 +199,9 @@ void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
             case FieldType::Number: {
                 int value = field.missingValue;
                 QueryInt(element, field.attr, &value);
-                const int hi = field.hi == BOUND_LEVEL_COUNT ? (levelCount > 1 ? levelCount : 1) : field.hi;
+                // Without a level table (a broken install) the stored level is kept, not lost at the next save.
+                const int levelBound = levelCount > 0 ? levelCount : LEVEL_TABLE_SIZE;
+                const int hi = field.hi == BOUND_LEVEL_COUNT ? levelBound : field.hi;
                 this->*field.number = Clamp(value, field.lo, hi);
                 break;
             }
@@ -204,20 +209,20 @@ void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
     }
 
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        for (const ProfileChild& spec : kChildren) {
-            if (std::strcmp(child->Value(), spec.element) != 0) continue;
+        for (const ProfileChild& rule : kChildren) {
+            if (std::strcmp(child->Value(), rule.element) != 0) continue;
             int index = 0;
-            if (!QueryInt(child, spec.indexAttr, &index) || index < spec.first || index > spec.last) break;
-            for (const ChildValue& slot : spec.values) {
+            if (!QueryInt(child, rule.indexAttr, &index) || index < rule.first || index > rule.last) break;
+            for (const ChildValue& slot : rule.values) {
                 if (!slot.slots) continue;
                 int value = 1;
-                if (spec.read != ChildRead::Present) {
+                if (rule.read != ChildRead::Present) {
                     value = 0;
                     QueryInt(child, slot.attr, &value);
-                    if (spec.read == ChildRead::Seen) value = value != 0 ? 2 : 0;
-                    if (spec.read == ChildRead::Positive && value < 0) value = 0;
+                    if (rule.read == ChildRead::Seen) value = value != 0 ? 2 : 0;
+                    if (rule.read == ChildRead::Positive && value < 0) value = 0;
                 }
-                slot.slots(*this)[index - spec.slotBase] = value;
+                slot.slots(*this)[index - rule.slotBase] = value;
             }
             break;
         }
@@ -247,17 +252,17 @@ void CProfile::WriteTo(TiXmlElement* element) const {
 
     // The slot arrays are only read here; the table's accessors take a mutable record.
     CProfile& self = const_cast<CProfile&>(*this);
-    for (const ProfileChild& spec : kChildren) {
-        for (int index = spec.first; index <= spec.last; ++index) {
-            const int slot = index - spec.slotBase;
+    for (const ProfileChild& rule : kChildren) {
+        for (int index = rule.first; index <= rule.last; ++index) {
+            const int slot = index - rule.slotBase;
             bool any = false;
-            for (const ChildValue& value : spec.values) {
+            for (const ChildValue& value : rule.values) {
                 if (value.slots && value.slots(self)[slot] != 0) any = true;
             }
             if (!any) continue;
-            TiXmlElement* child = new TiXmlElement(spec.element);
-            child->SetAttribute(spec.indexAttr, index);
-            for (const ChildValue& value : spec.values) {
+            TiXmlElement* child = new TiXmlElement(rule.element);
+            child->SetAttribute(rule.indexAttr, index);
+            for (const ChildValue& value : rule.values) {
                 if (value.slots && value.attr) child->SetAttribute(value.attr, value.slots(self)[slot]);
             }
             element->LinkEndChild(child);

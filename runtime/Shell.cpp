@@ -5,6 +5,8 @@
 // is deleted, since the focus callbacks stay installed to the end.
 #include "runtime/Shell.h"
 
+#include <memory>
+
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "gui/WidgetManager.h"
@@ -13,6 +15,7 @@
 #include "runtime/DataPack.h"
 #include "runtime/Globals.h"
 #include "runtime/PellickApp.h"
+#include "runtime/Profiles.h"
 #include "runtime/RenderList.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/ScreenFrame.h"
@@ -83,16 +86,21 @@ int QuillmoorMain() {
 
     // 6 - 14. The singletons, in order.
     g_renderList = new CRenderList;
-    // Never deleted at exit; a second run in one process (the tests) replaces the first run's pack.
-    delete g_resourcePack;
-    g_resourcePack = new CDataPack;
+    // The pack and the visual options live until the process ends: they are owned here, not deleted at
+    // shut-down (a second run in one process, as in tests, replaces them).
+    static std::unique_ptr<CDataPack> resourcePack;
+    resourcePack = std::make_unique<CDataPack>();
+    g_resourcePack = resourcePack.get();
     if (!g_resourcePack->Open()) g_hge->System_Log("Error: resource pack init failure");
     g_packRead = ReadFromResourcePack;
     g_widgetManager = new CWidgetManager;
     g_updatingObjects = new CUpdatingObjectList;
-    g_visualOptions = new CVisualOptions;
+    static CVisualOptions visualOptions;
+    visualOptions = CVisualOptions{};
+    g_visualOptions = &visualOptions;
     g_resources = new CResourceCache;
-    // plugs in here: profiles: g_profiles = new CProfiles; Load
+    g_profiles = new CProfiles;
+    g_profiles->Load();
     g_screenFrame = new CScreenFrame;
     g_screenFrame->Init();
     g_soundSystem = new CSoundSystem;
@@ -123,7 +131,12 @@ int QuillmoorMain() {
     g_widgetManager = nullptr;
     delete g_screenFrame;
     g_screenFrame = nullptr;
-    // plugs in here: profiles: Save when a profile exists; Clear; delete g_profiles; g_profiles = nullptr
+    // Also with every profile deleted, so deleted players stay deleted; Save writes nothing when there was
+    // never a file nor a profile.
+    g_profiles->Save();
+    g_profiles->Clear();
+    delete g_profiles;
+    g_profiles = nullptr;
     g_soundSystem->Shutdown();
     delete g_soundSystem;
     g_soundSystem = nullptr;
@@ -165,7 +178,7 @@ bool HgeFrameFunc() {
     g_soundSystem->Update(dt);
     g_widgetManager->DestroyPushedWindows();
     g_settings->Apply();
-    // plugs in here: profiles: g_profiles->AddTotalTime(dt)
+    g_profiles->AddTotalTime(static_cast<double>(dt));
     g_skipRender = false;
     return false;
 }

@@ -220,6 +220,12 @@ int CSoundSystem::PercentToAttenuation(int percent) {
     return static_cast<int>((0 - (100 - percent) * 3333.3333333333335) / 100);
 }
 
+void CSoundSystem::PercentToAttenuation(int musicPercent, int soundPercent, int* musicAttenuation,
+                                        int* soundAttenuation) {
+    if (musicAttenuation) *musicAttenuation = PercentToAttenuation(musicPercent);
+    if (soundAttenuation) *soundAttenuation = PercentToAttenuation(soundPercent);
+}
+
 int CSoundSystem::ScaledPercent(double factor, int percent) {
     const double v = factor * percent;
     if (std::isnan(v)) return 0;

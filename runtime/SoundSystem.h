@@ -84,6 +84,8 @@ public:
 
     // The one volume rule: percent (clamped to 0..100) to hundredths of a decibel, -10000 at 0.
     static int PercentToAttenuation(int percent);
+    // Both volumes at once, as the options dialog asks for them.
+    static void PercentToAttenuation(int musicPercent, int soundPercent, int* musicAttenuation, int* soundAttenuation);
     // trunc(factor x percent) as a percent, safe for any factor (NaN gives 0).
     static int ScaledPercent(double factor, int percent);
     // Every volume change is made twice, attenuation + 1 and then attenuation, as the game always did.

@@ -144,4 +144,6 @@ protected:
     }
 
     CRecordingHge hge;
+    // What probes record; it outlives the windows, which the destructor deletes first.
+    std::vector<std::string> log;
 };

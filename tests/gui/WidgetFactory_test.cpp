@@ -4,7 +4,7 @@
 #include "gui/ButtonWidget.h"
 #include "gui/ImageWidget.h"
 #include "gui/WidgetWnd.h"
-#include "support/GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 
 namespace {
 
@@ -128,4 +128,23 @@ TEST_F(WidgetFactoryTest, WindowGeometryAndScaledLayout) {
     g_widgetManager->Relayout();
     EXPECT_EQ(wnd->left, 11);
     EXPECT_EQ(img->right, 18);
+}
+
+TEST_F(WidgetFactoryTest, APartlyLoadedWindowDrawsAndTakesInputButCommandsNobody) {
+    CRecordingSink sink;
+    EXPECT_FALSE(Open("<window w=\"1024\" h=\"768\" id=\"1\">"
+                      "<image x=\"10\" y=\"10\" w=\"5\" h=\"5\" id=\"1\"/>" + std::string(Button5) +
+                      "<label x=\"0\" y=\"0\" id=\"2\" font=\"missing\" text=\"t\"/></window>",
+                      &sink));
+    ASSERT_EQ(Current()->WidgetCount(), 2u);
+    g_renderList->DrawAll();
+    ASSERT_EQ(hge.quads.size(), 2u);
+    EXPECT_EQ(hge.quads[0].v[0].x, 10.0f);  // laid out although the load stopped
+    EXPECT_EQ(hge.quads[1].v[2].x, 101.0f);
+
+    auto* button = static_cast<CButtonWidget*>(Current()->FindWidget(5));
+    g_widgetManager->OnInputEvent(Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 5, 5));
+    for (int i = 0; i < 3; ++i) g_widgetManager->Update(0.1f);
+    EXPECT_EQ(button->state, CButtonWidget::PressedToNormal);  // it was pressed and fired
+    EXPECT_TRUE(sink.commands.empty());                        // into no sink
 }

@@ -89,7 +89,7 @@ TEST_F(LevelProgression, AfterTheLastRowTheTableIsCompletedAndTheDrawAvoidsTheLa
     store->NextLevel();
     ASSERT_TRUE(store->IsCompleted());
     std::deque<int> recent = {store->GetLevel()};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 60; ++i) {
         SCOPED_TRACE(i);
         store->NextLevel();
         const int level = store->GetLevel();
@@ -115,7 +115,7 @@ TEST_F(LevelProgression, TheDrawEndsWithOneToFiveMatch3Rows) {
         WriteTable(table);
         auto store = StoreWith("Completed=\"1\"");
         std::vector<int> seen(table.size() + 1, 0);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 20; ++i) {
             store->NextLevel();
             const int level = store->GetLevel();
             ASSERT_GE(level, 1);

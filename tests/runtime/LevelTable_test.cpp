@@ -98,14 +98,21 @@ TEST_F(LevelTable, LookupsFollowTheKindOfTheCurrentRow) {
     }
 }
 
-TEST_F(LevelTable, WithoutATableEveryLookupIsZero) {
+TEST_F(LevelTable, WithoutATableEveryLookupIsZeroAndTheLevelIsKept) {
     WriteProfiles("<profile name=\"A\" level=\"3\" />");
     auto store = LoadStore();
     EXPECT_EQ(store->GetLevelCount(), 0);
-    EXPECT_EQ(store->GetLevel(), 1);
+    EXPECT_EQ(store->GetLevel(), 3);
     EXPECT_EQ(store->GetMatch3LevelParams(), 0);
     EXPECT_EQ(store->GetMahjongLevel(), 0);
     EXPECT_EQ(store->GetFtdLevel(), 0);
+
+    // A missing table must not cost the player the progress at the next save.
+    store->NextLevel();
+    WriteMatch3Levels(5);
+    auto later = LoadStore();
+    EXPECT_EQ(later->GetLevel(), 3);
+    EXPECT_FALSE(later->IsCompleted());
 }
 
 TEST_F(LevelTable, TheDemoTableHasWhatTheGameNeeds) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -23,6 +24,9 @@ class CProfilesFixture : public ::testing::Test {
 protected:
     CProfilesFixture() : platform_(&video_, &clock_) {
         // The engine takes the program folder when it is created, so the folders come first.
+        // A game run earlier in this process leaves its pack installed; these tests read loose files.
+        previousPackRead_ = g_packRead;
+        g_packRead = nullptr;
         engine_ = hgeCreate(HGE_VERSION);
         previous_ = g_hge;
         g_hge = engine_;
@@ -32,6 +36,7 @@ protected:
         plat::SetWriteFailureForTests(nullptr);
         g_hge = previous_;
         engine_->Release();
+        g_packRead = previousPackRead_;
     }
 
     void WriteLevels(const std::string& xml) {
@@ -60,4 +65,5 @@ protected:
     CScopedPlatform platform_;
     HGE* engine_ = nullptr;
     HGE* previous_ = nullptr;
+    PackReadHook previousPackRead_ = nullptr;
 };

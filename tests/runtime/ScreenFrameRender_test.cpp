@@ -16,6 +16,7 @@
 #include "runtime/ResourceCache.h"
 #include "runtime/ScreenFrame.h"
 #include "support/EngineHarness.h"
+#include "support/GfxHarness.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -123,4 +124,40 @@ TEST_F(BitmapFontRealTest, RendersALineOfText) {
     // The space between "Quillmoor" and "3" is dark all the way down.
     const double spaceLeft = 200 + font->GetStringWidth("Quillmoor") + 1;
     for (int y = 300; y < 300 + height; ++y) EXPECT_LE((Pixel(image, int(spaceLeft) + 2, y) >> 8) & 0xFF, 128u) << y;
+}
+
+// Full screen on a 1920 x 1080 desktop: the logical screen is shifted 170 logical units (about 239 pixels)
+// to the right, and the side patterns must fill both margins from the top row to the bottom one.
+TEST(ScreenFrameRealWide, SidePatternsFillTheMarginsOfAWideDesktop) {
+    CScopedGameFolders folders;
+    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"));
+    CGlGraphics gl(1920, 1080);
+    g_hge = gl.hge;
+    ASSERT_TRUE(gl.Start());
+    ASSERT_EQ(g_hge->Gfx_GetWideScreenMargin(), 175);
+    CDataPack pack;
+    ASSERT_TRUE(pack.Open());
+    g_resourcePack = &pack;
+    g_packRead = ReadFromResourcePack;
+    {
+        CResourceCache cache;
+        g_resources = &cache;
+        CScreenFrame frame;
+        ASSERT_TRUE(frame.Init());
+        ASSERT_TRUE(g_hge->Gfx_BeginScene(0));
+        g_hge->Gfx_Clear(0);
+        frame.Render();
+        for (int y : {0, 300, 540, 1079}) {
+            for (int x : {0, 60, 120, 200, 238, 1681, 1750, 1850, 1919}) {
+                const uint32_t p = gl.Pixel(x, y);
+                EXPECT_GT(Red(p) + Green(p) + Blue(p), 40) << "margin pixel " << x << "," << y;
+            }
+            EXPECT_EQ(gl.Pixel(960, y) & 0xFFFFFF, 0u) << "the logical screen is left alone at y " << y;
+        }
+        g_hge->Gfx_EndScene();
+    }
+    g_resources = nullptr;
+    g_packRead = nullptr;
+    g_resourcePack = nullptr;
+    g_hge = nullptr;
 }

@@ -19,6 +19,36 @@
 #include "support/ScopedEnv.h"
 #include "support/TestFolders.h"
 
+namespace {
+
+// The engine, the pack of the program folder, default settings and a cache, as the shell makes them; a
+// pack an earlier shell run left behind is put back afterwards.
+struct CGameGlobals {
+    CGameGlobals() : earlierPack(g_resourcePack), earlierRead(g_packRead) {
+        g_hge = hgeCreate(HGE_VERSION);
+        g_resourcePack = new CDataPack;
+        g_resourcePack->Open();
+        g_packRead = ReadFromResourcePack;
+        g_settings = new CSettings;
+        g_resources = new CResourceCache;
+    }
+    ~CGameGlobals() {
+        delete g_resources;
+        g_resources = nullptr;
+        delete g_settings;
+        g_settings = nullptr;
+        delete g_resourcePack;
+        g_resourcePack = earlierPack;
+        g_packRead = earlierRead;
+        g_hge->Release();
+        g_hge = nullptr;
+    }
+    CDataPack* earlierPack;
+    PackReadHook earlierRead;
+};
+
+}  // namespace
+
 // The demo data's menu music through the real SDL device on the disk driver: after the fade-in the file
 // holds music, not silence.
 TEST(SoundDevice, MenuMusicReachesTheDiskDriver) {
@@ -30,13 +60,9 @@ TEST(SoundDevice, MenuMusicReachesTheDiskDriver) {
     CScopedEnv driver("SDL_AUDIODRIVER", "disk");
     CScopedEnv file("SDL_DISKAUDIOFILE", raw);
 
-    g_hge = hgeCreate(HGE_VERSION);
-    g_resourcePack = new CDataPack;
-    ASSERT_TRUE(g_resourcePack->Open());
-    g_packRead = ReadFromResourcePack;
-    g_settings = new CSettings;
-    g_resources = new CResourceCache;
     {
+        CGameGlobals globals;
+        ASSERT_TRUE(g_resourcePack->IsOpen());
         CSoundSystem sound;
         ASSERT_TRUE(sound.Init());
         EXPECT_NE(sound.GetSample("mouse_click.ogg"), nullptr);
@@ -49,15 +75,6 @@ TEST(SoundDevice, MenuMusicReachesTheDiskDriver) {
         }
         sound.Shutdown();
     }
-    delete g_resources;
-    g_resources = nullptr;
-    delete g_settings;
-    g_settings = nullptr;
-    g_packRead = nullptr;
-    delete g_resourcePack;
-    g_resourcePack = nullptr;
-    g_hge->Release();
-    g_hge = nullptr;
 
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(plat::ReadWholeFile(raw, bytes));

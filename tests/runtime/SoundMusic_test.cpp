@@ -414,7 +414,7 @@ TEST_F(MusicTest, LoopStepsFadeRefillAndEnd) {
 // Start, fade-in, a change of type with its fade-out, the join, the waiting type's start; then an exit
 // through the stop event, which also leaves in state 4; then shut-down.
 TEST_F(MusicTest, RealThreadRun) {
-    WriteTrack(MenuName, 1.0);
+    WriteTrack(MenuName, 3.0);
     WriteMatch3({0, 1, 2}, true);
     ASSERT_TRUE(sound.Init());
 
@@ -433,7 +433,9 @@ TEST_F(MusicTest, RealThreadRun) {
     EXPECT_EQ(State(), 3);
     EXPECT_TRUE(sound.musicThread.joinable());
     ASSERT_TRUE(runUntil([&] { return State() == 1; }, 5000));
-    EXPECT_GT(PeakOf(h.audio.output), 1000);
+    const size_t faded = h.audio.output.size();
+    runUntil([] { return false; }, 200);
+    EXPECT_GT(PeakOf(h.audio.output, faded), 2000);  // the menu track at the settings' volume
 
     sound.SetMusic(2, 300);
     EXPECT_EQ(State(), 2);

@@ -43,7 +43,13 @@ TEST(SoundVolumeRule, PercentToAttenuation) {
         {0, -10000}, {1, -3300}, {31, -2300}, {50, -1666}, {62, -1266}, {99, -33}, {100, 0},
         {-1, -10000}, {-500, -10000}, {101, 0}, {1000, 0},  // clamped to 0..100
     };
-    for (const Row& r : rows) EXPECT_EQ(CSoundSystem::PercentToAttenuation(r.percent), r.attenuation) << r.percent;
+    for (const Row& r : rows) {
+        EXPECT_EQ(CSoundSystem::PercentToAttenuation(r.percent), r.attenuation) << r.percent;
+        int music = 1, sound = 1;
+        CSoundSystem::PercentToAttenuation(r.percent, 100 - r.percent, &music, &sound);
+        EXPECT_EQ(music, r.attenuation) << r.percent;
+        EXPECT_EQ(sound, CSoundSystem::PercentToAttenuation(100 - r.percent)) << r.percent;
+    }
 }
 
 TEST(SoundVolumeRule, ScaledPercentTruncatesAndStaysDefined) {
@@ -292,7 +298,9 @@ TEST_F(SoundSystemTest, VolumesFollowSettingsFile) {
     ExpectVolumePair(h.audio.Record(1), CSoundSystem::PercentToAttenuation(20));
 
     // The options dialog's way: new volumes reach the stream and every sample at once.
+    g_soundSystem = &sound;
     g_settings->SetVolumes(80, 10);
+    g_soundSystem = nullptr;
     ExpectVolumePair(h.audio.Record(Stream), CSoundSystem::PercentToAttenuation(10));
     ExpectVolumePair(h.audio.Record(1), CSoundSystem::PercentToAttenuation(40));
 }

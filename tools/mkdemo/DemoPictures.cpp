@@ -85,15 +85,19 @@ bool MakeCursor(const std::string& out) {
     return img.SavePng(out, "graph\\cursor.png");
 }
 
+// The patterns are stretched to the screen's height; their sizes are powers of two so the texture needs
+// no padding, whose transparent texels would otherwise bleed into the strips' edges.
+constexpr int PatternHeight = 1024;
+
 // Pattern 1: the border strip next to the logical screen, a carved wooden frame with a gold inlay.
 bool MakeSidePattern1(const std::string& out) {
-    const int w = 24, h = 768;
+    const int w = 32, h = PatternHeight;
     CDemoImage img(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const double shade = 0.75 + 0.25 * std::sin(x * 0.35);
             DemoRgba c{uint8_t(92 * shade), uint8_t(58 * shade), uint8_t(30 * shade), 255};
-            if (x >= 9 && x <= 13) c = Mix(DeepGold, Gold, 0.5 + 0.5 * std::sin(y * 0.05));
+            if (x >= 13 && x <= 18) c = Mix(DeepGold, Gold, 0.5 + 0.5 * std::sin(y * 0.05));
             if (x == 0 || x == w - 1) c = Ink;
             img.At(x, y) = c;
         }
@@ -104,7 +108,7 @@ bool MakeSidePattern1(const std::string& out) {
 // Pattern 2: tiled outward from pattern 1; a diamond lattice whose period is the picture's width, so the
 // tiles meet without a seam.
 bool MakeSidePattern2(const std::string& out) {
-    const int w = 64, h = 768;
+    const int w = 64, h = PatternHeight;
     CDemoImage img(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {

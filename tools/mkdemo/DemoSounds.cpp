@@ -201,7 +201,7 @@ bool MakeEffects(const std::string& out) {
 // ---------------------------------------------------------------------------------------------------------
 
 // A loop of bars over a chord progression: pad chords, a bass note per bar, an arpeggio in eighths.
-struct TrackSpec {
+struct TrackRecipe {
     const char* name;
     int root;            // MIDI note of the key
     double bpm;
@@ -210,7 +210,7 @@ struct TrackSpec {
     double arpDecay;
 };
 
-bool MakeTrack(const std::string& out, const TrackSpec& t) {
+bool MakeTrack(const std::string& out, const TrackRecipe& t) {
     const double beat = 60.0 / t.bpm;
     const double bar = 4 * beat;
     Signal s(bar * 4);
@@ -232,7 +232,7 @@ bool MakeTrack(const std::string& out, const TrackSpec& t) {
 }
 
 bool MakeMusic(const std::string& out) {
-    const TrackSpec tracks[] = {
+    const TrackRecipe tracks[] = {
         // The menu: a calm loop in C, I - vi - IV - V.
         {"Quillmoor2Menu.ogg", 60, 84, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, {0, 1, 2, 3, 2, 1, 0, -1}, 3.0},
         {"Quillmoor2M3-SorrelinM3-1.ogg", 62, 100, {{0, 4, 7}, {-5, -1, 2}, {-3, 0, 4}, {-7, -3, 0}}, {0, 2, 1, 3, 0, 2, 1, 3}, 4.0},
@@ -245,7 +245,7 @@ bool MakeMusic(const std::string& out) {
         {"Quillmoor2_SHOG.ogg", 57, 76, {{0, 3, 7}, {-2, 2, 5}, {-4, 0, 3}, {-5, -2, 2}}, {0, -1, 2, -1, 1, -1, 3, -1}, 2.5},
     };
     bool ok = true;
-    for (const TrackSpec& t : tracks) ok = MakeTrack(out, t) && ok;
+    for (const TrackRecipe& t : tracks) ok = MakeTrack(out, t) && ok;
 
     // One second between the match-3 tracks.
     Signal silence(1.0);
