@@ -49,6 +49,7 @@ bool CEngineGraphics::CreateRenderer() {
         renderer_ = ownedRenderer_.get();
     }
     if (renderer_->Init()) return true;
+    renderer_->Shutdown();  // what a half-done start-up made
     renderer_ = nullptr;
     ownedRenderer_.reset();
     return false;

@@ -112,8 +112,16 @@ void CSdlVideo::SetTitle(const char* utf8) {
 
 bool CSdlVideo::SetWindowMode(int width, int height, bool fullscreen) {
     if (!window_) return false;
-    if (fullscreen) return SDL_SetWindowFullscreen(AsWindow(window_), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    windowedWidth_ = width;
+    windowedHeight_ = height;
+    if (fullscreen) {
+        SDL_SetWindowResizable(AsWindow(window_), SDL_FALSE);
+        return SDL_SetWindowFullscreen(AsWindow(window_), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
     if (SDL_SetWindowFullscreen(AsWindow(window_), 0) != 0) return false;
+    // Resizable only so that the window manager offers to maximise it (the stand-in for the title-bar
+    // double click); any other size the player drags it to is put back.
+    SDL_SetWindowResizable(AsWindow(window_), SDL_TRUE);
     SDL_SetWindowSize(AsWindow(window_), width, height);
     SDL_SetWindowPosition(AsWindow(window_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return true;
@@ -159,6 +167,13 @@ bool CSdlVideo::PollEvent(PlatformEvent& out) {
             case SDL_WINDOWEVENT_RESTORED: out.type = PlatformEvent::Restored; return true;
             case SDL_WINDOWEVENT_MAXIMIZED: out.type = PlatformEvent::MaximizeRequest; return true;
             case SDL_WINDOWEVENT_EXPOSED: out.type = PlatformEvent::Exposed; return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                const Uint32 flags = SDL_GetWindowFlags(AsWindow(window_));
+                if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) && windowedWidth_ > 0 &&
+                    (e.window.data1 != windowedWidth_ || e.window.data2 != windowedHeight_))
+                    SDL_SetWindowSize(AsWindow(window_), windowedWidth_, windowedHeight_);
+                break;
+            }
             default: break;
             }
             break;

@@ -123,6 +123,7 @@ private:
     bool initialised_ = false;
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the client size a window must keep
 };
 
 // No window and no GL: a desktop and mode list that tests set, and events that tests queue.

@@ -623,3 +623,24 @@ TEST(GfxTarget, DrawsIntoItsOwnSizeAndTextureWithoutTheLetterbox) {
     EXPECT_FALSE(hge.Gfx_BeginScene(target));
     EXPECT_STREQ(hge.System_GetErrorMessage(), "Gfx_BeginScene: Can't set render target");
 }
+
+TEST(GfxClipping, ScissorInLogicalUnitsClampedToTheScreen) {
+    CRecordingGraphics engine;
+    ASSERT_TRUE(engine.Start());
+    HGE_Impl& hge = *engine.hge;
+    ASSERT_TRUE(hge.Gfx_BeginScene(0));
+    EXPECT_EQ(engine.renderer.scissorW, 0);  // off
+    hge.Gfx_SetClipping(10, 20, 30, 40);
+    EXPECT_EQ(engine.renderer.scissorX, 10);
+    EXPECT_EQ(engine.renderer.scissorY, 20);
+    EXPECT_EQ(engine.renderer.scissorW, 30);
+    EXPECT_EQ(engine.renderer.scissorH, 40);
+    hge.Gfx_SetClipping(1000, -10, 100, 100);
+    EXPECT_EQ(engine.renderer.scissorX, 1000);
+    EXPECT_EQ(engine.renderer.scissorY, 0);
+    EXPECT_EQ(engine.renderer.scissorW, 24);
+    EXPECT_EQ(engine.renderer.scissorH, 90);
+    hge.Gfx_SetClipping(0, 0, 0, 0);
+    EXPECT_EQ(engine.renderer.scissorW, 0);
+    hge.Gfx_EndScene();
+}
