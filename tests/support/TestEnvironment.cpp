@@ -1,0 +1,38 @@
+// TestEnvironment.cpp: what every test run needs before the first test starts.
+//
+// Real frames run on SDL's offscreen video driver (OpenGL through Mesa, no X server) and sound on the
+// dummy audio driver, unless the caller chose other drivers.
+#include <cstdlib>
+
+namespace {
+
+const bool g_environmentSet = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+// Mesa's driver keeps a few blocks for the life of the process and is unloaded before the leak check
+// runs, so its blocks would show as leaks of an unknown module. Held loaded here, they are named by the
+// driver's module and suppressed by it.
+namespace {
+const bool g_driverHeld = [] {
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+        if (dlopen(path, RTLD_LAZY | RTLD_NODELETE)) return true;
+    return false;
+}();
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libgallium\n";
+}
+#endif
