@@ -19,13 +19,13 @@ run: build
 	cd $(BUILD)/game && ./quillmoor3
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of their own.
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -DQM_SANITIZE=ON -DQM_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_ASAN) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: build
 	$(BUILD)/frame_bench
