@@ -4,9 +4,11 @@
 // Alt+F4 is normally the window manager's (it closes the window, as on Windows); every other Alt key,
 // Alt+Enter included, reaches the game with the Alt flag. The window manager owns the title bar, so the
 // double click on it is taken from a maximise request of the window, which is undone at once.
+#include <cmath>
 #include <cstring>
 
 #include "engine/HGE_Impl.h"
+#include "engine/Letterbox.h"
 #include "engine/WideScreen.h"
 #include "platform/KeyMap.h"
 
@@ -123,20 +125,17 @@ void HGE_Impl::BuildEvent(int type, int key, int flags, int x, int y, int wheel)
         event.x = mouseX;
         event.y = mouseY;
     } else {
-        // Window pixels to the engine's mouse space: the display mode while the letterbox is active,
-        // the logical screen otherwise (a full-screen window without the letterbox is stretched).
-        int spaceW = screenWidth, spaceH = screenHeight;
-        if (wide.active) {
-            spaceW = wide.modeWidth;
-            spaceH = wide.modeHeight;
-        }
-        int windowW = 0, windowH = 0;
+        // Window units to the engine's mouse space (the display mode while the letterbox is active, the
+        // logical screen otherwise) by the same fit the drawing uses.
+        int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
         video->GetWindowSize(&windowW, &windowH);
-        long px = x, py = y;
-        if (windowW > 0 && windowH > 0 && (windowW != spaceW || windowH != spaceH)) {
-            px = static_cast<long>(x) * spaceW / windowW;
-            py = static_cast<long>(y) * spaceH / windowH;
-        }
+        video->GetDrawableSize(&drawableW, &drawableH);
+        const LetterboxGeometry geometry = ComputeLetterbox(wide, screenWidth, screenHeight, drawableW, drawableH);
+        const int spaceW = geometry.spaceWidth, spaceH = geometry.spaceHeight;
+        double sx = x, sy = y;
+        if (windowW > 0 && windowH > 0 && drawableW > 0 && drawableH > 0)
+            LetterboxWindowToSpace(geometry, drawableW, drawableH, windowW, windowH, x, y, &sx, &sy);
+        long px = static_cast<long>(std::floor(sx)), py = static_cast<long>(std::floor(sy));
         if (px < 0) px = 0;
         if (px > spaceW - 1) px = spaceW - 1;
         if (py < 0) py = 0;

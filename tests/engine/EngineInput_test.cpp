@@ -30,9 +30,11 @@ PlatformEvent Mouse(PlatformEvent::Type type, int x, int y, int button = 0, int 
     return e;
 }
 
+enum Screen { WINDOW, WIDE, PILLARBOX };  // 1024 x 768 window; letterbox on 1920 x 1080; 1920 x 1080 without it
+
 struct InputCase {
     const char* what;
-    bool wide;                 // letterbox active on a 1920 x 1080 mode
+    Screen screen;
     std::vector<PlatformEvent> in;
     std::vector<hgeInputEvent> out;  // type, key, flags, chr, wheel, x, y
 };
@@ -42,13 +44,13 @@ struct InputCase {
 TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
     const int ALT = plat::MOD_ALT, SHIFT = plat::MOD_SHIFT, CAPS = plat::MOD_CAPSLOCK;
     const InputCase cases[] = {
-        {"Alt+Enter is one key-down with the Alt flag", false,
+        {"Alt+Enter is one key-down with the Alt flag", WINDOW,
          {Key(PlatformEvent::KeyDown, HGEK_ENTER, ALT)},
          {{INPUT_KEYDOWN, HGEK_ENTER, HGEINP_ALT, '\r', 0, 0, 0}}},
-        {"auto-repeat carries the repeat flag", false,
+        {"auto-repeat carries the repeat flag", WINDOW,
          {Key(PlatformEvent::KeyDown, HGEK_A), Key(PlatformEvent::KeyDown, HGEK_A, 0, true)},
          {{INPUT_KEYDOWN, HGEK_A, 0, 'a', 0, 0, 0}, {INPUT_KEYDOWN, HGEK_A, HGEINP_REPEAT, 'a', 0, 0, 0}}},
-        {"Shift and Caps Lock on letters and digits", false,
+        {"Shift and Caps Lock on letters and digits", WINDOW,
          {Key(PlatformEvent::KeyDown, HGEK_A, SHIFT), Key(PlatformEvent::KeyDown, HGEK_A, SHIFT | CAPS),
           Key(PlatformEvent::KeyDown, HGEK_A, CAPS), Key(PlatformEvent::KeyDown, HGEK_1, SHIFT),
           Key(PlatformEvent::KeyUp, HGEK_1)},
@@ -57,32 +59,35 @@ TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
           {INPUT_KEYDOWN, HGEK_A, HGEINP_CAPSLOCK, 'A', 0, 0, 0},
           {INPUT_KEYDOWN, HGEK_1, HGEINP_SHIFT, '!', 0, 0, 0},
           {INPUT_KEYUP, HGEK_1, 0, '1', 0, 0, 0}}},
-        {"double-click parity: every second press repeats", false,
+        {"double-click parity: every second press repeats", WINDOW,
          {Mouse(PlatformEvent::MouseDown, 10, 20, 1, 1), Mouse(PlatformEvent::MouseDown, 10, 20, 1, 2),
           Mouse(PlatformEvent::MouseDown, 10, 20, 1, 3), Mouse(PlatformEvent::MouseDown, 10, 20, 2, 4)},
          {{INPUT_MBUTTONDOWN, HGEK_LBUTTON, 0, 0, 0, 10, 20},
           {INPUT_MBUTTONDOWN, HGEK_LBUTTON, HGEINP_REPEAT, 0, 0, 10, 20},
           {INPUT_MBUTTONDOWN, HGEK_LBUTTON, 0, 0, 0, 10, 20},
           {INPUT_MBUTTONDOWN, HGEK_RBUTTON, HGEINP_REPEAT, 0, 0, 10, 20}}},
-        {"clamped to the logical screen without the letterbox", false,
+        {"clamped to the logical screen without the letterbox", WINDOW,
          {Mouse(PlatformEvent::MouseMove, 1919, 1079), Mouse(PlatformEvent::MouseMove, -5, -7)},
          {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 1023, 767}, {INPUT_MOUSEMOVE, 0, 0, 0, 0, 0, 0}}},
-        {"clamped to the mode with the letterbox", true,
+        {"clamped to the mode with the letterbox", WIDE,
          {Mouse(PlatformEvent::MouseMove, 1919, 1079), Mouse(PlatformEvent::MouseMove, 2500, 1200)},
          {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 1919, 1079}, {INPUT_MOUSEMOVE, 0, 0, 0, 0, 1919, 1079}}},
-        {"keys and button-ups take the last known position", false,
+        {"keys and button-ups take the last known position", WINDOW,
          {Mouse(PlatformEvent::MouseMove, 100, 200), Key(PlatformEvent::KeyDown, HGEK_ESCAPE),
           Mouse(PlatformEvent::MouseUp, 300, 300, 1)},
          {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 100, 200},
           {INPUT_KEYDOWN, HGEK_ESCAPE, 0, 0x1B, 0, 100, 200},
           {INPUT_MBUTTONUP, HGEK_LBUTTON, 0, 0, 0, 100, 200}}},
-        {"wheel in notches", false,
+        {"full screen without the letterbox fits the logical screen into the desktop", PILLARBOX,
+         {Mouse(PlatformEvent::MouseMove, 960, 540), Mouse(PlatformEvent::MouseMove, 100, 10)},
+         {{INPUT_MOUSEMOVE, 0, 0, 0, 0, 512, 384}, {INPUT_MOUSEMOVE, 0, 0, 0, 0, 0, 7}}},
+        {"wheel in notches", WINDOW,
          {Mouse(PlatformEvent::MouseWheel, 50, 60, 0, 1, -2)},
          {{INPUT_MOUSEWHEEL, 0, 0, 0, -2, 50, 60}}},
-        {"a maximise request is the title-bar double click", false,
+        {"a maximise request is the title-bar double click", WINDOW,
          {Mouse(PlatformEvent::MaximizeRequest, 0, 0)},
          {{INPUT_CAPTIONDBLCLICK, 0, 0, 0, 0, 0, 0}}},
-        {"Alt+F4 closes and queues nothing", false,
+        {"Alt+F4 closes and queues nothing", WINDOW,
          {Key(PlatformEvent::KeyDown, HGEK_F4, ALT)},
          {}},
     };
@@ -94,10 +99,13 @@ TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
         HGE_Impl* hge = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
         hge->screenWidth = 1024;
         hge->screenHeight = 768;
-        if (c.wide) {
+        if (c.screen == WIDE) {
             hge->wide.active = true;
             hge->wide.modeWidth = video.width = 1920;
             hge->wide.modeHeight = video.height = 1080;
+        } else if (c.screen == PILLARBOX) {
+            video.width = 1920;
+            video.height = 1080;
         } else {
             video.width = 1024;
             video.height = 768;

@@ -3,17 +3,6 @@
 
 #include "engine/EngineHooks.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_LEAK_CHECKER 1
-#endif
-#endif
-#if QM_LEAK_CHECKER
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 void SetGameStates(HGE_Impl* hge) {
@@ -116,13 +105,8 @@ void CDesktopSdlVideo::GetMouseState(int* x, int* y, bool* inside) {
     if (inside) *inside = false;
 }
 
-// Mesa's llvmpipe keeps some allocations of its context and shader set-up for good (they are made by
-// its generated code, so they cannot be suppressed by name); the leak checker of sanitizer builds is
-// paused while a GL engine lives. The same engine code runs checked on the recording renderer.
+// The GL driver's own process-lifetime blocks are dealt with once for every test (TestEnvironment.cpp).
 CGlGraphics::CGlGraphics(int desktopWidth, int desktopHeight) : video(desktopWidth, desktopHeight) {
-#if QM_LEAK_CHECKER
-    __lsan_disable();
-#endif
     plat::SetVideoForTests(&video);
     plat::SetClockForTests(&clock);
     plat::SetGlRendererForTests(nullptr);
@@ -138,9 +122,6 @@ CGlGraphics::~CGlGraphics() {
         hge->Release();
     }
     video.Shutdown();
-#if QM_LEAK_CHECKER
-    __lsan_enable();
-#endif
     plat::SetClockForTests(nullptr);
     plat::SetVideoForTests(nullptr);
 }
