@@ -16,6 +16,9 @@ struct LetterboxCase {
     int translateX, translateY, margin;
 };
 
+// Named in test output by the case's name instead of its bytes.
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.name; }
+
 const LetterboxCase kLetterboxCases[] = {
     {"1920x1080", 1920, 1080, false, true, 170, 0, 175},
     {"1280x1024", 1280, 1024, false, true, 0, 25, -30},
@@ -146,6 +149,8 @@ struct ModeCase {
     bool found;
     int modeW, modeH, translateX, translateY;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 const ModeCase kModeCases[] = {
     {"exact desktop mode", {{1024, 768, 60}, {1920, 1080, 60}}, {1920, 1080, 60}, false, 1024, 768, true, 1920, 1080,
