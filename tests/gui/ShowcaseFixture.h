@@ -23,25 +23,16 @@
 #include "runtime/RenderList.h"
 #include "runtime/ResourceCache.h"
 #include "support/EngineHarness.h"
+#include "support/EngineRun.h"
 #include "support/TestFolders.h"
 
 class CShowcaseRun {
 public:
-    explicit CShowcaseRun(plat::IVideo* video) : platform_(video, &clock_) {
-        std::error_code ignored;
-        std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders_.program.File("data.bin"), ignored);
-        g_hge = hgeCreate(HGE_VERSION);
-        g_hge->System_SetStateBool(HGE_WINDOWED, true);
-        g_hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
-        g_hge->System_SetStateInt(HGE_SCREENHEIGHT, 768);
-        g_hge->System_SetStateBool(HGE_SHOWSPLASH, false);
-        initiated = g_hge->System_Initiate();
-        delete g_resourcePack;
-        g_resourcePack = new CDataPack;
-        packOpened = g_resourcePack->Open();
-        g_packRead = ReadFromResourcePack;
+    explicit CShowcaseRun(plat::IVideo* video) : run_(video), initiated(run_.initiated) {
+        run_.CopyDemoPack();
+        packOpened = run_.OpenPack();
+        run_.CreateCache();
         g_renderList = new CRenderList;
-        g_resources = new CResourceCache;
         g_visualOptions = new CVisualOptions;
         g_widgetManager = new CWidgetManager;
         resourcesLoaded = g_resources->LoadFonts() && g_resources->LoadTexturePack("graph\\demo\\demo_pack.xml");
@@ -49,18 +40,10 @@ public:
     ~CShowcaseRun() {
         delete g_widgetManager;
         g_widgetManager = nullptr;
-        delete g_resources;
-        g_resources = nullptr;
         delete g_renderList;
         g_renderList = nullptr;
         delete g_visualOptions;
         g_visualOptions = nullptr;
-        g_packRead = nullptr;
-        delete g_resourcePack;
-        g_resourcePack = nullptr;
-        g_hge->System_Shutdown();
-        g_hge->Release();
-        g_hge = nullptr;
     }
 
     // Opens the showcase and drives its controls into the state the tests look at.
@@ -92,7 +75,12 @@ public:
 
     CEngineGraphics& Graphics() { return *HGE_Impl::Instance()->gfx; }
 
-    bool initiated = false, packOpened = false, resourcesLoaded = false;
+private:
+    CEngineRun run_;
+
+public:
+    const bool& initiated;
+    bool packOpened = false, resourcesLoaded = false;
     CSliderWidget* slider = nullptr;
     CButtonWidget* button = nullptr;
     CEditBoxWidget* edit = nullptr;
@@ -108,7 +96,4 @@ private:
         g_widgetManager->OnInputEvent(e);
     }
 
-    CScopedGameFolders folders_;
-    plat::CScriptedClock clock_;
-    CScopedPlatform platform_;
 };

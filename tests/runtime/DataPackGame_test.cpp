@@ -19,6 +19,7 @@
 #include "runtime/ResourceCache.h"
 #include "runtime/ScreenFrame.h"
 #include "support/EngineHarness.h"
+#include "support/EngineRun.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -47,29 +48,9 @@ std::vector<DemoFile> DemoFiles() {
 // The real engine on SDL's offscreen driver, with the program folder redirected.
 class DataPackGameTest : public ::testing::Test {
 protected:
-    DataPackGameTest() : video(&sdl), platform(&video, &clock) {
-        g_hge = hgeCreate(HGE_VERSION);
-        g_hge->System_SetStateBool(HGE_WINDOWED, true);
-        g_hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
-        g_hge->System_SetStateInt(HGE_SCREENHEIGHT, 768);
-        initiated = g_hge->System_Initiate();
-    }
-    ~DataPackGameTest() override {
-        g_packRead = nullptr;
-        delete g_resourcePack;
-        g_resourcePack = nullptr;
-        g_hge->System_Shutdown();
-        g_hge->Release();
-        g_hge = nullptr;
-        sdl.Shutdown();
-    }
+    DataPackGameTest() : video(&sdl), run(&video), folders(run.folders), initiated(run.initiated) {}
 
-    void OpenPack() {
-        delete g_resourcePack;
-        g_resourcePack = new CDataPack;
-        packOpened = g_resourcePack->Open();
-        g_packRead = ReadFromResourcePack;
-    }
+    void OpenPack() { packOpened = run.OpenPack(); }
 
     // Everything the game reads of the demo data, as one comparable record.
     std::string ReadEverything(const std::vector<DemoFile>& files) {
@@ -97,10 +78,9 @@ protected:
 
     plat::CSdlVideo sdl;
     CScriptedVideo video;
-    plat::CScriptedClock clock;
-    CScopedPlatform platform;
-    CScopedGameFolders folders;
-    bool initiated = false;
+    CEngineRun run;
+    CScopedGameFolders& folders;
+    const bool& initiated;
     bool packOpened = false;
 };
 

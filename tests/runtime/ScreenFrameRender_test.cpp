@@ -16,6 +16,7 @@
 #include "runtime/ResourceCache.h"
 #include "runtime/ScreenFrame.h"
 #include "support/EngineHarness.h"
+#include "support/EngineRun.h"
 #include "support/GfxHarness.h"
 #include "support/TestFolders.h"
 
@@ -23,28 +24,10 @@ namespace {
 
 class ScreenFrameRealTest : public ::testing::Test {
 protected:
-    ScreenFrameRealTest() : video(&sdl), platform(&video, &clock) {
-        std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"));
-        g_hge = hgeCreate(HGE_VERSION);
-        g_hge->System_SetStateBool(HGE_WINDOWED, true);
-        g_hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
-        g_hge->System_SetStateInt(HGE_SCREENHEIGHT, 768);
-        initiated = g_hge->System_Initiate();
-        g_resourcePack = new CDataPack;
-        g_resourcePack->Open();
-        g_packRead = ReadFromResourcePack;
-        g_resources = new CResourceCache;
-    }
-    ~ScreenFrameRealTest() override {
-        delete g_resources;
-        g_resources = nullptr;
-        g_packRead = nullptr;
-        delete g_resourcePack;
-        g_resourcePack = nullptr;
-        g_hge->System_Shutdown();
-        g_hge->Release();
-        g_hge = nullptr;
-        sdl.Shutdown();
+    ScreenFrameRealTest() : video(&sdl), run(&video), folders(run.folders), initiated(run.initiated) {
+        run.CopyDemoPack();
+        run.OpenPack();
+        run.CreateCache();
     }
 
     // Draws one frame and reads it back; false when the frame could not be drawn or read.
@@ -66,10 +49,9 @@ protected:
 
     plat::CSdlVideo sdl;
     CScriptedVideo video;
-    plat::CScriptedClock clock;
-    CScopedPlatform platform;
-    CScopedGameFolders folders;
-    bool initiated = false;
+    CEngineRun run;
+    CScopedGameFolders& folders;
+    const bool& initiated;
 };
 
 // The same engine, for the fonts' own suite.

@@ -1,0 +1,48 @@
+#include "support/EngineRun.h"
+
+#include <filesystem>
+
+#include "engine/EngineHooks.h"
+#include "engine/hge.h"
+#include "runtime/DataPack.h"
+#include "runtime/Globals.h"
+#include "runtime/ResourceCache.h"
+
+CEngineRun::CEngineRun(plat::IVideo* video) : video_(video), platform_(video, &clock) {
+    g_hge = hgeCreate(HGE_VERSION);
+    g_hge->System_SetStateBool(HGE_WINDOWED, true);
+    g_hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
+    g_hge->System_SetStateInt(HGE_SCREENHEIGHT, 768);
+    g_hge->System_SetStateBool(HGE_SHOWSPLASH, false);
+    initiated = g_hge->System_Initiate();
+}
+
+CEngineRun::~CEngineRun() {
+    delete g_resources;
+    g_resources = nullptr;
+    g_packRead = nullptr;
+    delete g_resourcePack;
+    g_resourcePack = nullptr;
+    g_hge->System_Shutdown();
+    g_hge->Release();
+    g_hge = nullptr;
+    video_->Shutdown();
+}
+
+void CEngineRun::CopyDemoPack() {
+    std::error_code ignored;
+    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+bool CEngineRun::OpenPack() {
+    delete g_resourcePack;
+    g_resourcePack = new CDataPack;
+    g_packRead = ReadFromResourcePack;
+    return g_resourcePack->Open();
+}
+
+void CEngineRun::CreateCache() {
+    delete g_resources;
+    g_resources = new CResourceCache;
+}
