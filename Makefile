@@ -27,7 +27,9 @@ test-asan: deps
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-bench: build
+bench: deps
+	@cmake -S . -B $(BUILD) -DQM_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target frame_bench
 	$(BUILD)/frame_bench
 
 clean:
