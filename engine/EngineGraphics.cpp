@@ -114,6 +114,10 @@ bool CEngineGraphics::Init() {
 
     device_ = std::make_unique<CDevice3D>(*this, renderer_);
     engineVertexBuffer_ = device_->CreateVertexBuffer(kVertexBufferSize * sizeof(hgeVertex));
+    if (!engineVertexBuffer_) {
+        hge_.SetError("Can't create D3D vertex buffer");
+        return false;  // System_Initiate shuts the half-made device down
+    }
     ready_ = true;
     curTarget_ = 0;
     view_ = Matrix4::Identity();
@@ -191,6 +195,10 @@ bool CEngineGraphics::ResetDevice() {
 
     FlushBatch();
     if (hge_.video) hge_.video->SetWindowMode(hge_.screenWidth, hge_.screenHeight, !hge_.windowed);
+    // The projection follows the new mode even when the device cannot be restored now: a device that
+    // comes back later must not draw with the letterbox of the old mode.
+    forceTargetSetup_ = true;
+    SetProjection(hge_.screenWidth, hge_.screenHeight, hge_.wide.active);
     Restore();
     return true;
 }
@@ -490,8 +498,10 @@ void CEngineGraphics::SetClipping(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) {
         clipX_ = clipY_ = clipW_ = clipH_ = 0;
     } else {
+        // The far edges in 64 bits: a rectangle reaching past INT_MAX is clamped, not wrapped.
         const int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
-        const int x1 = std::clamp(x + w, 0, width), y1 = std::clamp(y + h, 0, height);
+        const int x1 = static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, 0, width));
+        const int y1 = static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, 0, height));
         clipX_ = x0;
         clipY_ = y0;
         // An empty rectangle still clips everything away.

@@ -177,8 +177,8 @@ bool HGE_Impl::RunOnePass() {
         return true;
     }
 
-    const double fixed = FixedInterval(fps, vsyncCap);
-    deltaTime = ClampFrameStep(now - timeLastFrame, fixed > 0 ? static_cast<int>(1.0 / fixed + 0.5) : 0);
+    // The 60 Hz cap stands in for vertical sync, which has no fixed step: a long step becomes 0.01 s.
+    deltaTime = ClampFrameStep(now - timeLastFrame, fps > 0 ? fps : 0);
     elapsedTime += deltaTime;
     timeLastFrame = now;
 
@@ -427,8 +427,11 @@ char* HGE_Impl::Ini_GetString(const char* section, const char* name, const char*
 // ---------------------------------------------------------------------------------------------------------
 
 void HGE_Impl::Random_Seed(int seed) {
-    if (!seed) seed = static_cast<int>(clock->Now() * 1000.0) + 1;
-    g_randomState.store(static_cast<uint32_t>(seed), std::memory_order_relaxed);
+    uint32_t state = static_cast<uint32_t>(seed);
+    // Seed 0: the clock's milliseconds, wrapping at 2^32 as the engine's millisecond timer did (after 24
+    // days of uptime they no longer fit an int).
+    if (!seed) state = static_cast<uint32_t>(static_cast<uint64_t>(std::max(clock->Now(), 0.0) * 1000.0));
+    g_randomState.store(state, std::memory_order_relaxed);
 }
 
 int HGE_Impl::Random_Int(int min, int max) {

@@ -14,9 +14,36 @@
 
 namespace {
 
-const char* const kKeyNames[256] = {
-    nullptr, "Left Mouse Button", "Right Mouse Button", nullptr, "Middle Mouse Button",
+struct KeyName {
+    int key;
+    const char* name;
 };
+
+const KeyName kNamedKeys[] = {
+    {HGEK_LBUTTON, "Left Mouse Button"}, {HGEK_RBUTTON, "Right Mouse Button"},
+    {HGEK_MBUTTON, "Middle Mouse Button"}, {HGEK_BACKSPACE, "Backspace"}, {HGEK_TAB, "Tab"},
+    {HGEK_ENTER, "Enter"}, {HGEK_SHIFT, "Shift"}, {HGEK_CTRL, "Ctrl"}, {HGEK_ALT, "Alt"},
+    {HGEK_PAUSE, "Pause"}, {HGEK_CAPSLOCK, "Caps Lock"}, {HGEK_ESCAPE, "Escape"}, {HGEK_SPACE, "Space"},
+    {HGEK_PGUP, "Page Up"}, {HGEK_PGDN, "Page Down"}, {HGEK_END, "End"}, {HGEK_HOME, "Home"},
+    {HGEK_LEFT, "Left Arrow"}, {HGEK_UP, "Up Arrow"}, {HGEK_RIGHT, "Right Arrow"}, {HGEK_DOWN, "Down Arrow"},
+    {HGEK_INSERT, "Insert"}, {HGEK_DELETE, "Delete"}, {HGEK_LWIN, "Left Win"}, {HGEK_RWIN, "Right Win"},
+    {HGEK_APPS, "Application"}, {HGEK_NUMPAD0, "NumPad 0"}, {HGEK_NUMPAD1, "NumPad 1"},
+    {HGEK_NUMPAD2, "NumPad 2"}, {HGEK_NUMPAD3, "NumPad 3"}, {HGEK_NUMPAD4, "NumPad 4"},
+    {HGEK_NUMPAD5, "NumPad 5"}, {HGEK_NUMPAD6, "NumPad 6"}, {HGEK_NUMPAD7, "NumPad 7"},
+    {HGEK_NUMPAD8, "NumPad 8"}, {HGEK_NUMPAD9, "NumPad 9"}, {HGEK_MULTIPLY, "Multiply"}, {HGEK_ADD, "Add"},
+    {HGEK_SUBTRACT, "Subtract"}, {HGEK_DECIMAL, "Decimal"}, {HGEK_DIVIDE, "Divide"}, {HGEK_F1, "F1"},
+    {HGEK_F2, "F2"}, {HGEK_F3, "F3"}, {HGEK_F4, "F4"}, {HGEK_F5, "F5"}, {HGEK_F6, "F6"}, {HGEK_F7, "F7"},
+    {HGEK_F8, "F8"}, {HGEK_F9, "F9"}, {HGEK_F10, "F10"}, {HGEK_F11, "F11"}, {HGEK_F12, "F12"},
+    {HGEK_NUMLOCK, "Num Lock"}, {HGEK_SCROLLLOCK, "Scroll Lock"}, {HGEK_SEMICOLON, "Semicolon"},
+    {HGEK_EQUALS, "Equals"}, {HGEK_COMMA, "Comma"}, {HGEK_MINUS, "Minus"}, {HGEK_PERIOD, "Period"},
+    {HGEK_SLASH, "Slash"}, {HGEK_GRAVE, "Grave"}, {HGEK_LBRACKET, "Left bracket"},
+    {HGEK_BACKSLASH, "Backslash"}, {HGEK_RBRACKET, "Right bracket"}, {HGEK_APOSTROPHE, "Apostrophe"},
+};
+
+// Digits and letters name themselves.
+const char kSingles[] = "0\0001\0002\0003\0004\0005\0006\0007\0008\0009\000"
+                        "A\000B\000C\000D\000E\000F\000G\000H\000I\000J\000K\000L\000M\000"
+                        "N\000O\000P\000Q\000R\000S\000T\000U\000V\000W\000X\000Y\000Z";
 
 }  // namespace
 
@@ -111,7 +138,10 @@ void HGE_Impl::BuildEvent(int type, int key, int flags, int x, int y, int wheel)
     } else if (type == INPUT_MBUTTONUP && key > 0 && key < 256) {
         keyState[key] = 0;
         keyReleased[key] = 1;
-        x = -1;  // the button-up reports the last known position
+        // The button-up reports the last known position. The system cursor is not warped back there, as
+        // the engine did after its mouse capture: on a scaled window the round trip could move it by a
+        // pixel on every click, and some desktops refuse warps.
+        x = -1;
     }
 
     event.flags = flags | (keyMods & (HGEINP_SHIFT | HGEINP_CTRL | HGEINP_ALT | HGEINP_CAPSLOCK |
@@ -174,7 +204,18 @@ void HGE_Impl::Input_GetMousePos(float* x, float* y) {
 void HGE_Impl::Input_SetMousePos(float x, float y) {
     mouseX = x;
     mouseY = y;
-    video->WarpMouse(static_cast<int>(x), static_cast<int>(y));
+    // The point is in the engine's mouse space; the window is warped in its own units, through the
+    // inverse of the fit that maps window points to that space.
+    int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
+    video->GetWindowSize(&windowW, &windowH);
+    video->GetDrawableSize(&drawableW, &drawableH);
+    double wx = x, wy = y;
+    if (windowW > 0 && windowH > 0 && drawableW > 0 && drawableH > 0) {
+        const LetterboxGeometry g = ComputeLetterbox(wide, screenWidth, screenHeight, drawableW, drawableH);
+        wx = (g.spaceX + x * g.fit) * windowW / drawableW;
+        wy = (g.spaceY + y * g.fit) * windowH / drawableH;
+    }
+    video->WarpMouse(static_cast<int>(std::floor(wx)), static_cast<int>(std::floor(wy)));
 }
 
 int HGE_Impl::Input_GetMouseWheel() { return mouseWheel; }
@@ -195,7 +236,13 @@ bool HGE_Impl::Input_GetKeyState(int key) {
     return key > 0 && key < 256 && keyState[key];
 }
 
-const char* HGE_Impl::Input_GetKeyName(int key) { return key >= 0 && key < 256 ? kKeyNames[key] : nullptr; }
+const char* HGE_Impl::Input_GetKeyName(int key) {
+    if (key >= HGEK_0 && key <= HGEK_9) return kSingles + 2 * (key - HGEK_0);
+    if (key >= HGEK_A && key <= HGEK_Z) return kSingles + 2 * (10 + key - HGEK_A);
+    for (const KeyName& named : kNamedKeys)
+        if (named.key == key) return named.name;
+    return nullptr;
+}
 
 int HGE_Impl::Input_GetKey() { return lastKey; }
 int HGE_Impl::Input_GetChar() { return lastChar; }

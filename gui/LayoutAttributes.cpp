@@ -3,6 +3,8 @@
 
 #include <tinyxml.h>
 
+#include <cerrno>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,9 +35,18 @@ uint32_t ParseHexColour(const char* text, bool* wholeString) {
     if (wholeString) *wholeString = false;
     if (!text) return 0;
     char* end = nullptr;
+    errno = 0;
     const unsigned long long wide = std::strtoull(text, &end, 16);
+    const bool overflow = errno == ERANGE;
     if (wholeString) *wholeString = end != text && *end == '\0';
-    return wide > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(wide);
+    if (overflow) return 0xFFFFFFFFu;
+    // A minus sign negates modulo 2^32, as the 32-bit reader does, unless the number itself is past 32
+    // bits; the wide reader negates modulo 2^64, so the magnitude is taken back first.
+    const char* sign = text;
+    while (std::isspace(static_cast<unsigned char>(*sign))) ++sign;
+    const unsigned long long magnitude = *sign == '-' ? 0ull - wide : wide;
+    if (magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    return uint32_t(wide);
 }
 
 void ReadHexAttribute(const TiXmlElement& element, const char* name, uint32_t& value) {

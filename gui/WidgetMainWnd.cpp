@@ -49,6 +49,8 @@ void CWidgetMainWnd::Register(CWidget* widget) {
 void CWidgetMainWnd::AddWidget(CWidget* widget) {
     if (!widget) return;
     if (widget->owner && widget->owner != this) widget->owner->RemoveWidget(widget);
+    // Added again: it moves to the end. Listed twice, its delete would leave the second entry behind.
+    else RemoveWidget(widget);
     Append(widget);
     Layout();
     Register(widget);

@@ -24,7 +24,7 @@ public:
     // fails or repeats an id; the widgets read before the failure stay, and draw.
     bool Load(const char* path);
     // Appends a widget made in code (it joins this window), lays the window out and registers the widget
-    // for drawing.
+    // for drawing. A widget the window lists already moves to the end: a widget is listed once.
     void AddWidget(CWidget* widget);
     // Also drops the widget's render-list entry.
     void RemoveWidget(CWidget* widget) override;

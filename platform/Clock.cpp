@@ -9,10 +9,12 @@ namespace {
 IClock* g_clockOverride = nullptr;
 }
 
+// Counted from the counter's own origin (the machine's start on Linux), not from the first call: the
+// engine seeds its generator from this clock, as it did from the millisecond timer, and a clock that
+// started at zero in every process would give every run the same seed.
 double CSystemClock::Now() {
     static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    static const Uint64 start = SDL_GetPerformanceCounter();
-    return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
 }
 
 void CSystemClock::Sleep(double seconds) {

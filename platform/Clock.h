@@ -1,7 +1,8 @@
 // Clock.h: the monotonic clock and sleep the frame loop runs on.
 //
-// Stands in for timeGetTime/Sleep. The real clock is SDL's performance counter; the scripted clock is
-// the test double: its time moves only when the loop sleeps or a test advances it.
+// Stands in for timeGetTime/Sleep. The real clock is SDL's performance counter, counted like timeGetTime
+// from the machine's start (so it differs between runs); the scripted clock is the test double: its time
+// moves only when the loop sleeps or a test advances it.
 #pragma once
 
 namespace plat {

@@ -120,6 +120,7 @@ void CGlRecordingRenderer::DrawCrossFade(const GlDrawState& state, const GlVerte
 }
 
 uint32_t CGlRecordingRenderer::CreateBuffer(GlBufferKind kind, size_t bytes) {
+    if (!bufferWorks) return 0;
     const uint32_t name = nextName_++;
     buffers[name].assign(bytes, 0);
     return name;

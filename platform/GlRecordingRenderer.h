@@ -76,6 +76,7 @@ public:
     GlDeviceStatus status = GlDeviceStatus::Ok;
     bool resetWorks = true;  // a reset brings a device that needs one back
     bool initWorks = true;
+    bool bufferWorks = true;  // CreateBuffer gives a buffer
     int maxAnisotropy = 16;
 
     // What tests read.

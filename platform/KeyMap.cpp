@@ -50,7 +50,9 @@ const char kShiftedDigits[] = ")!@#$%^&*(";
 
 }  // namespace
 
-int VirtualKeyFromSdl(int sdlKeycode) {
+int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
+    if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9) return '1' + (sdlScancode - SDL_SCANCODE_1);
+    if (sdlScancode == SDL_SCANCODE_0) return '0';
     if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
     if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + (sdlKeycode - SDLK_0);
     for (const KeyPair& pair : kKeys)

@@ -8,8 +8,10 @@
 
 namespace plat {
 
-// The virtual-key code for an SDL keycode (SDL_Keycode), 0 for keys the game does not know.
-int VirtualKeyFromSdl(int sdlKeycode);
+// The virtual-key code for an SDL keycode (SDL_Keycode), 0 for keys the game does not know. The keys of
+// the number row are the digits by their position (the scancode, SDL_Scancode), as on Windows, also on
+// layouts where they type signs unshifted (AZERTY).
+int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode = 0);
 
 // The character a key gives with the MOD_ bits of Video.h (Shift, Caps Lock, Num Lock), 0 for none.
 int CharFromVirtualKey(int vk, int mods);

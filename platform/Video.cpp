@@ -180,7 +180,7 @@ bool CSdlVideo::PollEvent(PlatformEvent& out) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             out.type = e.type == SDL_KEYDOWN ? PlatformEvent::KeyDown : PlatformEvent::KeyUp;
-            out.key = VirtualKeyFromSdl(e.key.keysym.sym);
+            out.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
             out.mods = ModsFromSdl(e.key.keysym.mod);
             out.repeat = e.key.repeat != 0;
             GetMouseState(&out.x, &out.y, nullptr);

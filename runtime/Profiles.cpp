@@ -67,10 +67,21 @@ void CProfiles::LoadProfiles() {
     std::vector<uint8_t> bytes;
     TiXmlDocument doc;
     bool readable = plat::ReadWholeFile(path, bytes);
+    bool dropped = false;
     if (readable) {
         const std::string text(bytes.begin(), bytes.end());
-        doc.Parse(text.c_str());
+        const char* stop = doc.Parse(text.c_str());
         readable = !doc.Error();
+        // The parser stops without an error at text it cannot place between elements (a damaged byte, a
+        // zero byte); the records behind that point count as dropped. It answers null when it read to the
+        // first zero byte.
+        if (readable) {
+            const size_t end = stop ? static_cast<size_t>(stop - text.c_str()) : std::strlen(text.c_str());
+            for (size_t i = end; i < bytes.size() && !dropped; ++i) {
+                const uint8_t c = bytes[i];
+                dropped = c != ' ' && c != '\t' && c != '\r' && c != '\n';
+            }
+        }
     }
     if (!readable) {
         // The player starts without a profile; the old file waits aside for whoever can mend it.
@@ -78,7 +89,6 @@ void CProfiles::LoadProfiles() {
         return;
     }
 
-    bool dropped = false;
     for (const TiXmlElement* element = doc.FirstChildElement(); element; element = element->NextSiblingElement()) {
         if (std::strcmp(element->Value(), "meta") == 0) {
             CProfile::QueryInt(element, "active", &activeIndex_);
@@ -92,6 +102,7 @@ void CProfiles::LoadProfiles() {
             }
             CProfile* profile = new CProfile(name, false);
             profile->ReadFrom(element, levelCount_);
+            StandOnPlayableRow(profile);
             profiles_.push_back(profile);
         }
     }
@@ -104,6 +115,8 @@ void CProfiles::LoadProfiles() {
 bool CProfiles::KeepAside(const std::string& path, const std::vector<uint8_t>& bytes, bool move) {
     std::string aside = path + ".bad";
     for (int n = 2; plat::FileExists(aside) && n <= MAX_ASIDE_COPIES; ++n) aside = path + ".bad" + std::to_string(n);
+    // Every name taken: an older damaged file must not make room for this one.
+    if (plat::FileExists(aside)) return false;
     if (move) return plat::RenameFile(path, aside);
     return plat::WriteFileAtomic(aside, bytes.data(), bytes.size());
 }
@@ -132,7 +145,9 @@ bool CProfiles::Save() {
 
 int CProfiles::AddProfile(const char* name, bool timedMode) {
     if (!name || FindByName(name)) return -1;
-    profiles_.push_back(new CProfile(name, timedMode));
+    CProfile* profile = new CProfile(name, timedMode);
+    StandOnPlayableRow(profile);
+    profiles_.push_back(profile);
     return GetCount() - 1;
 }
 
@@ -493,21 +508,7 @@ void CProfiles::NextLevel() {
         p->AddedMoves /= 2;
     }
 
-    bool anyPlayable = false;
-    for (int row = 0; row < levelCount_; ++row) anyPlayable = anyPlayable || levelTable_[row].IsPlayable();
-
-    // In table order. Rows no mode plays are stepped over (a profile would stall on them); with no
-    // playable row at all there is nowhere to go, and the profile is not marked completed for it.
-    if (anyPlayable) {
-        if (level < 0) level = 0;
-        do {
-            ++level;
-            if (level > levelCount_) {
-                if (p) p->Completed = 1;
-                level = 1;
-            }
-        } while (!levelTable_[level - 1].IsPlayable());
-    }
+    level = NextPlayableRow(level, p);
 
     if (IsCompleted()) {
         // After the table is done: a match-3 row outside the last five choices; with too few match-3
@@ -537,6 +538,32 @@ void CProfiles::NextLevel() {
 
     if (p) p->level = level;
     Save();
+}
+
+int CProfiles::NextPlayableRow(int level, CProfile* p) {
+    bool anyPlayable = false;
+    for (int row = 0; row < levelCount_; ++row) anyPlayable = anyPlayable || levelTable_[row].IsPlayable();
+    // With no playable row at all there is nowhere to go, and the profile is not marked completed for it.
+    if (!anyPlayable) return level;
+
+    // Rows no mode plays are stepped over: the level flow starts nothing on them.
+    if (level < 0) level = 0;
+    do {
+        ++level;
+        if (level > levelCount_) {
+            if (p) p->Completed = 1;
+            level = 1;
+        }
+    } while (!levelTable_[level - 1].IsPlayable());
+    return level;
+}
+
+void CProfiles::StandOnPlayableRow(CProfile* p) {
+    const CLevelEntry* entry = GetLevelEntry(p->level);
+    if (!entry || entry->IsPlayable()) return;
+    const int next = NextPlayableRow(p->level - 1, p);
+    const CLevelEntry* nextEntry = GetLevelEntry(next);
+    if (nextEntry && nextEntry->IsPlayable()) p->level = next;
 }
 
 void CProfiles::AddBonusMoves() {

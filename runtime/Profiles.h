@@ -154,6 +154,11 @@ private:
     CProfile* Active();
     const CProfile* Active() const;
     void LoadProfiles();
+    // The first row after level that some mode plays, in table order; passing the end marks p completed.
+    // Level itself when no row is playable.
+    int NextPlayableRow(int level, CProfile* p);
+    // A new or loaded profile on a row no mode plays would never be moved on: it goes on to the next one.
+    void StandOnPlayableRow(CProfile* p);
     // Moves (or copies) a damaged file to the first free "Profiles.dat.bad" name; false when that failed.
     bool KeepAside(const std::string& path, const std::vector<uint8_t>& bytes, bool move);
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "media/BitmapFont.h"
 #include "media/Picture.h"
@@ -225,6 +226,9 @@ bool CResourceCache::LoadFonts() {
     std::free(text);
     if (doc.Error()) return false;
 
+    // Occurrences of each name so far in this pass: the n-th element of a name stands for the n-th cached
+    // font of that name, so a repeated name never changes the first font (the one GetFont finds).
+    std::map<std::string, int> seen;
     for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::strcmp(e->Value(), "font") != 0) continue;
         const char* name = e->Attribute("name");
@@ -234,8 +238,12 @@ bool CResourceCache::LoadFonts() {
 
         // A font already cached by an earlier pass keeps its texture; only its spacing is read again.
         CBitmapFont* font = nullptr;
+        int nth = seen[name]++;
         for (FontEntry& f : fonts_) {
-            if (f.name == name) font = f.object;
+            if (f.name == name && nth-- == 0) {
+                font = f.object;
+                break;
+            }
         }
         if (!font) font = LoadFont(name, tex, fnt, scaleX, scaleY);
         if (!font) return false;

@@ -17,12 +17,16 @@ void CSoundSample::Play(uint32_t minRestartMs, double volumeScale) {
     const double v = scale * volume;
 
     // A sample still in its first minRestartMs keeps playing; 64 bits, since a long delay on a 44100 Hz
-    // stereo sample passes 2^32.
+    // stereo sample passes 2^32. The cursor is read before the status: a sample that ends between the
+    // two reads (on the audio thread) has its cursor back at 0, which must not pass for "just started".
     bool restart = true;
-    if (minRestartMs > 0 && (buffer->GetStatus() & plat::AUDIO_STATUS_PLAYING)) {
+    if (minRestartMs > 0) {
         uint32_t play = 0, write = 0;
         const uint64_t threshold = static_cast<uint64_t>(bytesPerSecond > 0 ? bytesPerSecond : 0) * minRestartMs / 1000;
-        if (buffer->GetCurrentPosition(&play, &write) && play < threshold) restart = false;
+        if (buffer->GetCurrentPosition(&play, &write) && play < threshold &&
+            (buffer->GetStatus() & plat::AUDIO_STATUS_PLAYING)) {
+            restart = false;
+        }
     }
 
     if (v >= 0) {

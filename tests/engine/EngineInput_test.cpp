@@ -154,6 +154,71 @@ TEST(EngineInput, KeyStateAndThisFrameKeys) {
     hge->Release();
 }
 
+// Input_SetMousePos takes a point of the engine's mouse space; the window is warped in window units, so
+// the next mouse move at the warped point reads back the same point.
+TEST(EngineInput, SetMousePosWarpsThroughTheFit) {
+    struct Case {
+        Screen screen;
+        float x, y;
+        int windowX, windowY;
+    } cases[] = {
+        {WINDOW, 100, 200, 100, 200},
+        {PILLARBOX, 512, 384, 960, 540},  // 1024 x 768 fitted into 1920 x 1080: 240 px side bars
+        {PILLARBOX, 0, 0, 240, 0},
+        {WIDE, 1919, 1079, 1919, 1079},
+    };
+    for (const Case& c : cases) {
+        plat::CHeadlessVideo video;
+        plat::CScriptedClock clock;
+        CScopedPlatform platform(&video, &clock);
+        HGE_Impl* hge = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
+        hge->screenWidth = 1024;
+        hge->screenHeight = 768;
+        video.width = c.screen == WINDOW ? 1024 : 1920;
+        video.height = c.screen == WINDOW ? 768 : 1080;
+        if (c.screen == WIDE) {
+            hge->wide.active = true;
+            hge->wide.modeWidth = 1920;
+            hge->wide.modeHeight = 1080;
+        }
+        hge->Input_SetMousePos(c.x, c.y);
+        EXPECT_EQ(video.mouseX, c.windowX) << c.x << "," << c.y;
+        EXPECT_EQ(video.mouseY, c.windowY) << c.x << "," << c.y;
+        float x = -1, y = -1;
+        hge->Input_GetMousePos(&x, &y);
+        EXPECT_FLOAT_EQ(x, c.x);
+        EXPECT_FLOAT_EQ(y, c.y);
+        hge->HandlePlatformEvent(Mouse(PlatformEvent::MouseMove, video.mouseX, video.mouseY));
+        hgeInputEvent e;
+        ASSERT_TRUE(hge->Input_GetEvent(&e));
+        EXPECT_FLOAT_EQ(e.x, c.x);
+        EXPECT_FLOAT_EQ(e.y, c.y);
+        hge->Release();
+    }
+}
+
+TEST(EngineInput, KeyNames) {
+    plat::CHeadlessVideo video;
+    plat::CScriptedClock clock;
+    CScopedPlatform platform(&video, &clock);
+    HGE* hge = hgeCreate(HGE_VERSION);
+    struct Case {
+        int key;
+        const char* name;
+    } cases[] = {
+        {HGEK_LBUTTON, "Left Mouse Button"}, {HGEK_A, "A"}, {HGEK_Z, "Z"}, {HGEK_0, "0"}, {HGEK_9, "9"},
+        {HGEK_ENTER, "Enter"}, {HGEK_ESCAPE, "Escape"}, {HGEK_F12, "F12"}, {HGEK_NUMPAD7, "NumPad 7"},
+        {HGEK_APOSTROPHE, "Apostrophe"}, {0, nullptr}, {0x07, nullptr}, {255, nullptr}, {-1, nullptr},
+        {1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* name = hge->Input_GetKeyName(c.key);
+        if (c.name) EXPECT_STREQ(name, c.name) << c.key;
+        else EXPECT_EQ(name, nullptr) << c.key;
+    }
+    hge->Release();
+}
+
 TEST(KeyMap, SdlKeysToVirtualKeys) {
     EXPECT_EQ(plat::VirtualKeyFromSdl('a'), HGEK_A);
     EXPECT_EQ(plat::VirtualKeyFromSdl('z'), HGEK_Z);
@@ -164,4 +229,9 @@ TEST(KeyMap, SdlKeysToVirtualKeys) {
     EXPECT_EQ(plat::VirtualKeyFromSdl('-'), HGEK_MINUS);
     EXPECT_EQ(plat::VirtualKeyFromSdl(0x40000000 | 58), HGEK_F1);  // SDLK_F1
     EXPECT_EQ(plat::VirtualKeyFromSdl(0x12345), 0);
+    // The number row by position: AZERTY's '&' and 0xE0 keys are still 1 and 0; the keypad is not the row.
+    EXPECT_EQ(plat::VirtualKeyFromSdl('&', 30), HGEK_1);   // SDL_SCANCODE_1
+    EXPECT_EQ(plat::VirtualKeyFromSdl(0xE0, 39), HGEK_0);  // SDL_SCANCODE_0
+    EXPECT_EQ(plat::VirtualKeyFromSdl('5', 34), HGEK_5);
+    EXPECT_EQ(plat::VirtualKeyFromSdl(0x40000059, 89), HGEK_NUMPAD1);  // SDLK_KP_1, SDL_SCANCODE_KP_1
 }

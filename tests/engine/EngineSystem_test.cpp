@@ -122,6 +122,43 @@ TEST(EngineFrameStep, StepAboveFifthOfASecondIsReplaced) {
         EXPECT_FLOAT_EQ(HGE_Impl::ClampFrameStep(c.elapsed, c.fps), c.expected) << c.elapsed << " " << c.fps;
 }
 
+// Seed 0 takes the clock's milliseconds; after 24 days of uptime they no longer fit an int, and two
+// starts half a second apart must still draw different numbers.
+TEST_F(EngineTest, SeedFromTheClockDiffersBetweenStartsAfterLongUptime) {
+    for (double uptime : {10.0, 30.0 * 24 * 3600, 60.0 * 24 * 3600}) {
+        clock.Advance(uptime - clock.Now());
+        hge->Random_Seed(0);
+        const int first = hge->Random_Int(0, 1000000000);
+        clock.Advance(0.5);
+        hge->Random_Seed(0);
+        EXPECT_NE(hge->Random_Int(0, 1000000000), first) << uptime;
+    }
+}
+
+TEST_F(EngineTest, FrameStepAfterAStall) {
+    struct Case {
+        int fps;
+        bool vsyncCap;
+        float expected;
+    } cases[] = {
+        {HGEFPS_VSYNC, true, 0.01f},      // the 60 Hz cap stands in for vertical sync: no fixed step
+        {HGEFPS_VSYNC, false, 0.01f},
+        {HGEFPS_UNLIMITED, false, 0.01f},
+        {50, false, 0.02f},
+    };
+    hge->System_SetStateFunc(HGE_FRAMEFUNC, [] { return false; });
+    hge->active = true;
+    for (const Case& c : cases) {
+        hge->fps = c.fps;
+        hge->vsyncCap = c.vsyncCap;
+        hge->timeLastFrame = clock.Now();
+        clock.Advance(1.0);
+        ASSERT_TRUE(hge->RunOnePass());
+        EXPECT_FLOAT_EQ(hge->Timer_GetDelta(), c.expected) << c.fps << " " << c.vsyncCap;
+    }
+    hge->frameFunc = nullptr;
+}
+
 namespace {
 int g_frames = 0;
 bool CountFrame() {

@@ -2,6 +2,7 @@
 // textures, the cross-fade quad and the device hand-over.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -92,6 +93,15 @@ TEST(GfxStartUp, DeviceFailureIsRetriedOnceThenReported) {
     EXPECT_STREQ(engine.hge->System_GetErrorMessage(), "Can't create D3D device");
 }
 
+TEST(GfxStartUp, ABufferThatCannotBeMadeFailsTheStartUp) {
+    CRecordingGraphics engine;
+    engine.renderer.bufferWorks = false;
+    EXPECT_FALSE(engine.Start());
+    EXPECT_STREQ(engine.hge->System_GetErrorMessage(), "Can't create D3D vertex buffer");
+    EXPECT_GE(engine.renderer.shutdownCalls, 1);  // the half-made device is taken down
+    EXPECT_FALSE(engine.hge->Gfx_BeginScene(0));
+}
+
 TEST(GfxResetDevice, AppliesWindowedAndWideFlags) {
     CRecordingGraphics engine;
     engine.SetDesktop(1920, 1080);
@@ -125,6 +135,32 @@ TEST(GfxResetDevice, AppliesWindowedAndWideFlags) {
     ASSERT_TRUE(hge.System_ResetDevice());
     EXPECT_FALSE(hge.windowed);
     EXPECT_TRUE(engine.video.fullscreen);
+}
+
+// A reset that cannot restore the device still builds the new mode's projection, so the device that
+// comes back draws where the mouse mapping (which reads the new mode at once) expects it.
+TEST(GfxResetDevice, ProjectionFollowsTheModeWhileTheDeviceIsLost) {
+    CRecordingGraphics engine;
+    engine.SetDesktop(1920, 1080);
+    ASSERT_TRUE(engine.Start());
+    HGE_Impl& hge = *engine.hge;
+    ASSERT_TRUE(hge.Gfx_BeginScene(0));  // the screen's projection is built and in use
+    hge.Gfx_EndScene();
+    ASSERT_TRUE(engine.Gfx().Geometry().active);
+
+    engine.renderer.status = plat::GlDeviceStatus::Lost;
+    hge.System_SetStateBool(HGE_WIDESCREEN, false);
+    EXPECT_TRUE(hge.System_ResetDevice());
+    EXPECT_FALSE(hge.wide.active);
+
+    engine.renderer.status = plat::GlDeviceStatus::Ok;
+    ASSERT_TRUE(hge.Gfx_BeginScene(0));
+    EXPECT_FALSE(engine.Gfx().Geometry().active);
+    float x = 0, y = 0, z = 0;
+    MatrixTransformPoint(engine.Gfx().Projection(), 0, 0, 0, &x, &y, &z);
+    // The logical screen fitted into 1920 x 1080 unscaled by the old letterbox: its left edge at 240.
+    EXPECT_NEAR((x + 1.0f) * 0.5f * 1920, (1920 - 1024 * 1080.0 / 768.0) / 2, 0.5);
+    hge.Gfx_EndScene();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -640,6 +676,12 @@ TEST(GfxClipping, ScissorInLogicalUnitsClampedToTheScreen) {
     EXPECT_EQ(engine.renderer.scissorY, 0);
     EXPECT_EQ(engine.renderer.scissorW, 24);
     EXPECT_EQ(engine.renderer.scissorH, 90);
+    // A size reaching past the largest int is clamped at the screen's edge, not wrapped around.
+    hge.Gfx_SetClipping(1000, 10, INT_MAX, INT_MAX);
+    EXPECT_EQ(engine.renderer.scissorX, 1000);
+    EXPECT_EQ(engine.renderer.scissorY, 10);
+    EXPECT_EQ(engine.renderer.scissorW, 24);
+    EXPECT_EQ(engine.renderer.scissorH, 758);
     hge.Gfx_SetClipping(0, 0, 0, 0);
     EXPECT_EQ(engine.renderer.scissorW, 0);
     hge.Gfx_EndScene();

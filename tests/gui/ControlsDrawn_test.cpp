@@ -39,6 +39,10 @@ TEST_F(ControlsDrawnTest, HexColoursParseLikeA32BitStrtoul) {
         {"80FF0000", 0x80FF0000u, true},   {"ff", 0xFFu, true},          {"0x1F", 0x1Fu, true},
         {"123456789", 0xFFFFFFFFu, true},  {"FFFFFFFFFFFFFFFFFFFF", 0xFFFFFFFFu, true},
         {"FF00zz", 0xFF00u, false},        {"zz", 0u, false},            {"", 0u, false},
+        // A minus sign negates within 32 bits; a magnitude past 32 bits still clamps.
+        {"-2", 0xFFFFFFFEu, true},         {"-80000000", 0x80000000u, true}, {"-FFFFFFFF", 0x1u, true},
+        {"-0", 0u, true},                  {"-100000000", 0xFFFFFFFFu, true}, {" -1", 0xFFFFFFFFu, true},
+        {"-FFFFFFFFFFFFFFFFFFFF", 0xFFFFFFFFu, true},
     };
     for (const Case& c : cases) {
         bool whole = !c.whole;

@@ -2,6 +2,7 @@
 // control sends, with the button's cross-fade.
 #include <vector>
 
+#include "gui/CheckBoxWidget.h"
 #include "gui/ShowcaseFixture.h"
 #include "media/BitmapFont.h"
 #include "platform/GlRecordingRenderer.h"
@@ -104,4 +105,16 @@ TEST(ShowcaseRecording, EveryControlSendsItsQuads) {
         EXPECT_NE(d.crossFade[0].u, d.crossFade[0].u2);  // two regions of one pack
     }
     EXPECT_EQ(crossFades, 1);
+
+    // The check box's press rectangle takes in its label: a click on the words toggles it.
+    auto* box = static_cast<CCheckBoxWidget*>(g_widgetManager->current->FindWidget(12));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->checked);
+    hgeInputEvent click{};
+    click.type = INPUT_MBUTTONDOWN;
+    click.key = HGEK_LBUTTON;
+    click.x = 850;
+    click.y = 310;
+    g_widgetManager->OnInputEvent(click);
+    EXPECT_FALSE(box->checked);
 }

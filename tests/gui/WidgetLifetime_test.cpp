@@ -146,6 +146,26 @@ TEST_F(WidgetLifetimeTest, ReloadingTheWindowFromInsideItsOwnPassDefersTheDelete
     EXPECT_EQ(Current()->WidgetCount(), 0u);
 }
 
+TEST_F(WidgetLifetimeTest, AWidgetAddedTwiceIsListedOnceAndLeavesNothingBehindWhenDeleted) {
+    ASSERT_TRUE(Open(Empty));
+    CProbeWidget* a = Add("a");
+    Add("b");
+    Current()->AddWidget(a);  // moves behind b
+    ASSERT_EQ(Current()->WidgetCount(), 2u);
+    EXPECT_EQ(Current()->WidgetAt(1), a);
+    EXPECT_EQ(g_renderList->Count(), 2u);
+    log.clear();
+    g_renderList->DrawAll();
+    EXPECT_EQ(log, (Log{"b:render", "a:render"}));
+
+    delete a;
+    EXPECT_FALSE(Current()->Lists(a));
+    EXPECT_EQ(g_renderList->Count(), 1u);
+    g_widgetManager->CloseAll();  // would delete a again from a second entry
+    EXPECT_EQ(Count("a:deleted"), 1);
+    EXPECT_EQ(Count("b:deleted"), 1);
+}
+
 TEST_F(WidgetLifetimeTest, PushWithoutACurrentWindowQueuesNothing) {
     g_widgetManager->PushMainWindow();
     EXPECT_TRUE(g_widgetManager->retired.empty());

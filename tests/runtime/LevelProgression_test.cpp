@@ -166,12 +166,43 @@ TEST_F(LevelProgression, SolitaireRowsAreSteppedOverAndKeepTheirNumbers) {
     EXPECT_TRUE(store->IsCompleted());
     EXPECT_EQ(store->GetLevelEntry(store->GetLevel())->kind, LEVEL_KIND_MATCH3);
 
-    // A new profile standing on a solitaire row moves on to the next playable one.
+}
+
+// The level flow starts nothing on a row no mode plays, so no level end would ever move the profile on.
+TEST_F(LevelProgression, NoProfileIsLeftStandingOnARowNoModePlays) {
+    struct Case {
+        const char* table;
+        const char* attributes;  // of a loaded profile; null: a new profile
+        int level;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"SSLHL", nullptr, 3, false},
+        {"SSLHL", "", 3, false},
+        {"LSSMS", "level=\"2\"", 4, false},
+        {"LLS", "level=\"9\"", 1, true},  // held to the last row, which is past the playable ones
+        {"LLM", "level=\"3\"", 3, false},
+        {"SSS", "level=\"2\"", 2, false},  // nowhere to go
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.table << " " << (c.attributes ? c.attributes : "new"));
+        WriteTable(c.table);
+        std::unique_ptr<CProfiles> store;
+        if (c.attributes) {
+            store = StoreWith(c.attributes);
+        } else {
+            store = LoadStore();
+            ASSERT_EQ(store->AddProfile("New", false), 0);
+            store->SelectProfile(0);
+        }
+        EXPECT_EQ(store->GetLevel(), c.level);
+        EXPECT_EQ(store->IsCompleted(), c.completed);
+    }
+
     WriteTable("SSLHL");
-    store = StoreWith("");
-    ASSERT_EQ(store->GetLevel(), 1);
+    auto store = StoreWith("");
     store->NextLevel();
-    EXPECT_EQ(store->GetLevel(), 3);
+    EXPECT_EQ(store->GetLevel(), 4);
 }
 
 TEST_F(LevelProgression, TheSameSeedReplaysTheSameLevels) {

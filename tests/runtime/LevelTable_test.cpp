@@ -1,5 +1,6 @@
 // "level\levels.xml" and the lookups of the current row.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 #include <utility>
@@ -81,15 +82,17 @@ TEST_F(LevelTable, RowsPastTwoHundredAreDropped) {
 TEST_F(LevelTable, LookupsFollowTheKindOfTheCurrentRow) {
     WriteLevels("<Levels><Level/><Mahjong number=\"5\"/><Level/><Hog number=\"8\"/><Solitaire number=\"2\"/></Levels>");
     struct Case {
+        int stored;
         int level;
         int match3, mahjong, ftd;
     };
     const Case cases[] = {
-        {1, 1, 0, 0}, {2, 0, 5, 0}, {3, 2, 0, 0}, {4, 0, 0, 8}, {5, 0, 0, 0},
+        {1, 1, 1, 0, 0}, {2, 2, 0, 5, 0}, {3, 3, 2, 0, 0}, {4, 4, 0, 0, 8},
+        {5, 1, 1, 0, 0},  // a solitaire row is left for the next playable one, past the end
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
-        WriteProfiles("<profile name=\"A\" level=\"" + std::to_string(c.level) + "\" />");
+        SCOPED_TRACE(c.stored);
+        WriteProfiles("<profile name=\"A\" level=\"" + std::to_string(c.stored) + "\" />");
         auto store = LoadStore();
         ASSERT_EQ(store->GetLevel(), c.level);
         EXPECT_EQ(store->GetMatch3LevelParams(), c.match3);
@@ -133,4 +136,21 @@ TEST_F(LevelTable, TheDemoTableHasWhatTheGameNeeds) {
     EXPECT_GT(firstMahjong, 2);
     EXPECT_GT(firstHog, 2);
     EXPECT_EQ(store.GetLevelEntry(1)->kind, LEVEL_KIND_MATCH3);
+
+    // The match-3 level takes its file number from the "number" of its "Level" element; without one it
+    // loads nothing.
+    TiXmlDocument doc;
+    doc.Parse(std::string(bytes.begin(), bytes.end()).c_str());
+    ASSERT_FALSE(doc.Error());
+    int numbered = 0;
+    for (const TiXmlElement* levels = doc.FirstChildElement("Levels"); levels;
+         levels = levels->NextSiblingElement("Levels")) {
+        for (const TiXmlElement* row = levels->FirstChildElement("Level"); row; row = row->NextSiblingElement("Level")) {
+            int number = 0;
+            EXPECT_EQ(row->QueryIntAttribute("number", &number), TIXML_SUCCESS) << "row " << numbered + 1;
+            EXPECT_GT(number, 0) << "row " << numbered + 1;
+            ++numbered;
+        }
+    }
+    EXPECT_EQ(numbered, match3);
 }

@@ -299,6 +299,12 @@ TEST_F(ProfilesStore, DamagedFiles) {
         {"unclosed element", "<meta active=\"0\" /><profile name=\"Ann\">", {}, -1, Aside::Moved},
         {"empty file", "", {}, -1, Aside::Moved},
         {"binary", std::string("\x00\xff\x13<meta", 8), {}, -1, Aside::Moved},
+        // The parser stops without complaint at text between elements; what follows must not be lost.
+        {"junk between profiles",
+         "<meta active=\"1\" /><profile name=\"Ann\" />\n#<profile name=\"Bob\" />", {"Ann"}, 0, Aside::Copied},
+        {"zero byte between profiles", std::string("<profile name=\"Ann\" />\0<profile name=\"Bob\" />", 45),
+         {"Ann"}, 0, Aside::Copied},
+        {"white space after the last element", valid + "\r\n\t \n", {"Ann", "Bob"}, 1, Aside::None},
     };
     WriteMatch3Levels(5);
     for (const DamagedCase& c : cases) {
@@ -427,6 +433,22 @@ TEST_F(ProfilesStore, AnUnreadableFileIsNeverOverwritten) {
     EXPECT_EQ(store->GetCount(), 0);
     EXPECT_EQ(ReadUserFile("Profiles.dat.bad"), junk);
     EXPECT_EQ(ReadUserFile("Profiles.dat.bad2"), junk2);
+}
+
+TEST_F(ProfilesStore, WhenEveryAsideNameIsTakenNothingIsOverwritten) {
+    WriteMatch3Levels(5);
+    folders_.user.Write("Profiles.dat.bad", "old 1");
+    for (int n = 2; n <= 99; ++n) folders_.user.Write("Profiles.dat.bad" + std::to_string(n), "old " + std::to_string(n));
+    const std::string junk = "<profile name=\"Ann\"";
+    WriteProfiles(junk);
+    auto store = LoadStore();
+    EXPECT_EQ(store->GetCount(), 0);
+    EXPECT_EQ(ReadUserFile("Profiles.dat.bad99"), "old 99");
+    ASSERT_EQ(store->AddProfile("Bob", false), 0);
+    store->SelectProfile(0);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(ReadUserFile(), junk);
+    EXPECT_EQ(ReadUserFile("Profiles.dat.bad99"), "old 99");
 }
 
 TEST_F(ProfilesStore, WhenTheDroppedRecordsCannotBeKeptTheFileIsNotOverwritten) {

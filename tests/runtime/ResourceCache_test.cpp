@@ -271,6 +271,25 @@ TEST_F(ResourceCacheTest, FontListLoadedTwiceLoadsEachTextureOnce) {
     EXPECT_EQ(a->spaceAdvance, 0u);  // a negative advance does not wrap around
 }
 
+// The first font of a name is the one GetFont finds; a second element of that name must not respace it,
+// on the first pass or on a later one.
+TEST_F(ResourceCacheTest, ARepeatedFontNameLeavesTheFirstFontAlone) {
+    AddFont("main");
+    AddFont("title");
+    hge.files["fonts\\fonts.xml"] =
+        "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\" marginw=\"2\" spacew=\"7\"/>"
+        "<font name=\"a\" fnt=\"title.fnt\" tex=\"title.png\" marginw=\"5\" spacew=\"9\"/>";
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(cache.LoadFonts()) << pass;
+        CBitmapFont* a = cache.GetFont("a");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->tracking, 2) << pass;
+        EXPECT_EQ(a->spaceAdvance, 7u) << pass;
+        EXPECT_EQ(hge.textureLoads["fonts\\main.png"], 1) << pass;
+        EXPECT_EQ(hge.textureLoads["fonts\\title.png"], 1) << pass;
+    }
+}
+
 TEST_F(ResourceCacheTest, FontsTakeTheScreenScale) {
     AddFont("main");
     hge.files["fonts\\fonts.xml"] = "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"/>";

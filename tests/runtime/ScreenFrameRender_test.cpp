@@ -114,6 +114,16 @@ TEST(ScreenFrameRealWide, SidePatternsFillTheMarginsOfAWideDesktop) {
     CScopedGameFolders folders;
     std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"));
     CGlGraphics gl(1920, 1080);
+    // Put back on every way out, a failed assertion included, so no later test meets a dead pack or engine.
+    struct Restore {
+        CDataPack* earlierPack = g_resourcePack;
+        ~Restore() {
+            g_resources = nullptr;
+            g_packRead = nullptr;
+            g_resourcePack = earlierPack;
+            g_hge = nullptr;
+        }
+    } restore;
     g_hge = gl.hge;
     ASSERT_TRUE(gl.Start());
     ASSERT_EQ(g_hge->Gfx_GetWideScreenMargin(), 175);
@@ -138,8 +148,4 @@ TEST(ScreenFrameRealWide, SidePatternsFillTheMarginsOfAWideDesktop) {
         }
         g_hge->Gfx_EndScene();
     }
-    g_resources = nullptr;
-    g_packRead = nullptr;
-    g_resourcePack = nullptr;
-    g_hge = nullptr;
 }

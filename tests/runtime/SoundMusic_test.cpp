@@ -323,6 +323,22 @@ TEST_F(MusicTest, SectionFillingAcrossTwoTracks) {
     EXPECT_EQ(PeakOf(ReadSection(sound.stream, 0)), 0);  // no decoder: a silent section
 }
 
+// A track whose chained second part is 22050 Hz would play at twice its speed: the track ends where the
+// other format begins.
+TEST_F(MusicTest, ChainedTrackEndsWhereTheFormatChanges) {
+    h.WriteResource("music\\c.ogg", MakeOggTone(2, 44100, 0.3, 440.0, 0.5, 1) + MakeOggTone(2, 22050, 0.3, 660.0, 0.5, 2));
+    ASSERT_TRUE(sound.Init());
+    ASSERT_TRUE(sound.LoadTrack("music\\c.ogg"));
+    ASSERT_TRUE(sound.PrepareNextTrack());
+    sound.SwapDecoders();
+    ASSERT_NE(sound.current, nullptr);
+    ASSERT_TRUE(sound.FillSection(0));
+    const std::vector<int16_t> s0 = ReadSection(sound.stream, 0);
+    const size_t end = 13230 * 2;
+    EXPECT_GT(PeakOf(s0, 0, end - 200), 8000);
+    EXPECT_EQ(PeakOf(s0, end), 0);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The thread's loop, step by step on a fake clock and the headless buffer
 // ---------------------------------------------------------------------------------------------------------

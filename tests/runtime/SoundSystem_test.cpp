@@ -123,6 +123,17 @@ TEST_F(SoundSystemTest, RefusedSamplesGiveNull) {
     EXPECT_EQ(h.audio.BufferCount(), 1u);  // no buffer beyond the stream was made
 }
 
+// A chained stream whose second link is in another format: that link would be read as the first one's
+// (wrong speed, channels mixed up); decoding stops at the link boundary, where the decoder reports a hole.
+TEST_F(SoundSystemTest, ChainedSampleStopsAtTheFirstLink) {
+    h.WriteResource("sound\\other.ogg", MakeOggTone(2, 44100, 0.2, 440.0, 0.5, 1) + MakeOggTone(1, 22050, 0.2, 660.0, 0.5, 2));
+    StartSound();
+    CSoundSample* other = sound.GetSample("other.ogg");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->buffer->Channels(), 2);
+    EXPECT_NEAR(other->buffer->Bytes(), 8820 * 4, 128);
+}
+
 TEST_F(SoundSystemTest, NamesIgnoreCaseAndAFailedNameIsTriedAgain) {
     StartSound();
     EXPECT_EQ(sound.GetSample("late.ogg"), nullptr);
@@ -248,6 +259,65 @@ TEST_F(SoundSystemTest, RestartThresholdIsComputedIn64Bits) {
     h.audio.Render(1000);
     s->Play(24348, 1.0);
     EXPECT_EQ(h.audio.Record(1).plays, 1);
+}
+
+namespace {
+
+// A short sample in its last moment: the audio thread ends it right after the first question asked of
+// it, so its cursor goes back to 0 and it stops.
+class CEndingBuffer final : public plat::IAudioBuffer {
+public:
+    void Release() override {}
+    bool SetVolume(int) override { return true; }
+    int GetVolume() override { return 0; }
+    bool Play(bool) override {
+        ++plays;
+        return true;
+    }
+    bool Stop() override { return true; }
+    uint32_t GetStatus() override {
+        const uint32_t status = playing ? plat::AUDIO_STATUS_PLAYING : 0u;
+        End();
+        return status;
+    }
+    bool GetCurrentPosition(uint32_t* play, uint32_t* write) override {
+        *play = *write = cursor;
+        End();
+        return true;
+    }
+    bool SetCurrentPosition(uint32_t offset) override {
+        cursor = offset;
+        return true;
+    }
+    bool Lock(uint32_t, uint32_t, void**, uint32_t*, void**, uint32_t*, uint32_t) override { return false; }
+    bool Unlock(void*, uint32_t, void*, uint32_t) override { return false; }
+    uint32_t Bytes() const override { return 35280; }
+    int Channels() const override { return 2; }
+    int Rate() const override { return 44100; }
+
+    bool playing = true;
+    uint32_t cursor = 35000;
+    int plays = 0;
+
+private:
+    void End() {
+        playing = false;
+        cursor = 0;
+    }
+};
+
+}  // namespace
+
+// A 0.2 s sample asked to play with a 300 ms delay just as it ends: it has ended, so it starts again.
+TEST(SoundSampleRestart, ASampleThatEndsWhileAskedIsRestarted) {
+    CEndingBuffer buffer;
+    CSoundSample sample;
+    sample.buffer = &buffer;
+    sample.bytesPerSecond = 44100 * 4;
+    sample.Play(300, 1.0);
+    EXPECT_EQ(buffer.plays, 1);
+    EXPECT_EQ(buffer.cursor, 0u);
+    sample.buffer = nullptr;
 }
 
 TEST_F(SoundSystemTest, NullSampleHelpersDoNothing) {

@@ -21,8 +21,10 @@ CEngineRun::~CEngineRun() {
     delete g_resources;
     g_resources = nullptr;
     g_packRead = nullptr;
-    delete g_resourcePack;
-    g_resourcePack = nullptr;
+    if (pack_) {
+        delete pack_;
+        g_resourcePack = earlierPack_;
+    }
     g_hge->System_Shutdown();
     g_hge->Release();
     g_hge = nullptr;
@@ -36,10 +38,12 @@ void CEngineRun::CopyDemoPack() {
 }
 
 bool CEngineRun::OpenPack() {
-    delete g_resourcePack;
-    g_resourcePack = new CDataPack;
+    if (!pack_) earlierPack_ = g_resourcePack;
+    delete pack_;
+    pack_ = new CDataPack;
+    g_resourcePack = pack_;
     g_packRead = ReadFromResourcePack;
-    return g_resourcePack->Open();
+    return pack_->Open();
 }
 
 void CEngineRun::CreateCache() {

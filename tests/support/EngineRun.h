@@ -6,6 +6,8 @@
 #include "support/EngineHarness.h"
 #include "support/TestFolders.h"
 
+class CDataPack;
+
 // The engine (g_hge), windowed 1024 x 768, started on the given video service with a scripted clock,
 // the program and user folders redirected. The pack and the cache are opened on request; everything is
 // undone in reverse order, the video service shut down last.
@@ -30,4 +32,8 @@ public:
 private:
     plat::IVideo* video_;
     CScopedPlatform platform_;
+    // Only the pack opened here is deleted; the one that was installed before (the shell keeps its own
+    // for the whole process) is put back.
+    CDataPack* pack_ = nullptr;
+    CDataPack* earlierPack_ = nullptr;
 };

@@ -12,7 +12,7 @@
 #include "runtime/Settings.h"
 #include "tools/mkdemo/OggEncoder.h"
 
-std::string MakeOggTone(int channels, int rate, double seconds, double hz, double amplitude) {
+std::string MakeOggTone(int channels, int rate, double seconds, double hz, double amplitude, int serial) {
     const size_t frames = static_cast<size_t>(seconds * rate);
     std::vector<int16_t> pcm(frames * static_cast<size_t>(channels));
     for (size_t f = 0; f < frames; ++f) {
@@ -20,7 +20,7 @@ std::string MakeOggTone(int channels, int rate, double seconds, double hz, doubl
         for (int c = 0; c < channels; ++c) pcm[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(v);
     }
     std::vector<uint8_t> ogg;
-    EncodeOggVorbis(pcm, channels, rate, 0.2f, ogg);
+    EncodeOggVorbis(pcm, channels, rate, 0.2f, ogg, serial);
     return std::string(ogg.begin(), ogg.end());
 }
 

@@ -11,7 +11,9 @@
 class CSoundSystem;
 
 // A sine tone of the given length (amplitude 0..1 of full scale) in channels x rate, as file bytes.
-std::string MakeOggTone(int channels, int rate, double seconds, double hz = 440.0, double amplitude = 0.5);
+// serial: the Ogg stream's serial number; two files chained one after the other need different ones.
+std::string MakeOggTone(int channels, int rate, double seconds, double hz = 440.0, double amplitude = 0.5,
+                        int serial = 0x514d33);
 // Silence of the given length, 44100 Hz stereo.
 std::string MakeOggSilence(double seconds);
 

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int Frames = 1024;  // fed to the analysis per round
-constexpr int Serial = 0x514d33;
 
 void AppendPage(const ogg_page& page, std::vector<uint8_t>& out) {
     out.insert(out.end(), page.header, page.header + page.header_len);
@@ -18,7 +17,7 @@ void AppendPage(const ogg_page& page, std::vector<uint8_t>& out) {
 }  // namespace
 
 bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int rate, float quality,
-                     std::vector<uint8_t>& out) {
+                     std::vector<uint8_t>& out, int serial) {
     out.clear();
     if (channels <= 0 || rate <= 0) return false;
     vorbis_info info;
@@ -35,7 +34,7 @@ bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int 
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, Serial);
+    ogg_stream_init(&stream, serial);
 
     ogg_packet header, headerComment, headerCode;
     vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);

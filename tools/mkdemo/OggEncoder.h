@@ -5,7 +5,8 @@
 #include <vector>
 
 // interleaved holds frames x channels samples; quality is libvorbisenc's VBR quality (-0.1 .. 1.0).
-// The stream serial number is fixed, so the same input always gives the same bytes. False when the
-// encoder refuses the format (the output is then empty).
+// The stream serial number is fixed unless given, so the same input always gives the same bytes; streams
+// chained one after another need serials of their own. False when the encoder refuses the format (the
+// output is then empty).
 bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int rate, float quality,
-                     std::vector<uint8_t>& out);
+                     std::vector<uint8_t>& out, int serial = 0x514d33);
