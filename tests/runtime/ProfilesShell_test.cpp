@@ -9,22 +9,16 @@
 #include "runtime/Profiles.h"
 #include "runtime/Shell.h"
 #include "support/EngineHarness.h"
+#include "support/EngineRun.h"
 #include "support/TestFolders.h"
 
 namespace {
 
-void RunGameForFrames(CScopedGameFolders& folders, int frames) {
-    std::error_code ignored;
-    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"), ignored);
-    plat::CSdlVideo sdl;
-    CScriptedVideo video(&sdl);
-    video.QuitAt(frames);
+void RunGameTimed(CScopedGameFolders& folders, int frames) {
     // The real clock, so that frames take time.
     plat::CSystemClock clock;
-    CScopedPlatform platform(&video, &clock);
-    EXPECT_EQ(QuillmoorMain(), 0);
+    EXPECT_EQ(RunGameForFrames(folders, frames, clock), 0);
     EXPECT_EQ(g_profiles, nullptr);
-    sdl.Shutdown();
 }
 
 }  // namespace
@@ -34,7 +28,7 @@ TEST(ProfilesShell, TheActivePlayerGainsPlayTimeAndIsSavedAtExit) {
     folders.user.Write("Profiles.dat",
                        "<meta active=\"1\" /><profile name=\"Ann\" CoinsCount=\"40\" />"
                        "<profile name=\"Bob\" TotalTime=\"10.000000\" />");
-    RunGameForFrames(folders, 8);
+    RunGameTimed(folders, 8);
 
     CProfiles store;
     store.Load();
@@ -47,14 +41,14 @@ TEST(ProfilesShell, TheActivePlayerGainsPlayTimeAndIsSavedAtExit) {
 
 TEST(ProfilesShell, AFirstRunWithoutAPlayerWritesNoFile) {
     CScopedGameFolders folders;
-    RunGameForFrames(folders, 3);
+    RunGameTimed(folders, 3);
     EXPECT_FALSE(plat::FileExists(folders.user.File("Profiles.dat")));
 }
 
 TEST(ProfilesShell, AnUnreadableFileIsKeptAsideAcrossARun) {
     CScopedGameFolders folders;
     folders.user.Write("Profiles.dat", "<profile name=\"Ann\"");
-    RunGameForFrames(folders, 3);
+    RunGameTimed(folders, 3);
     EXPECT_EQ(folders.user.Read("Profiles.dat.bad"), "<profile name=\"Ann\"");
     EXPECT_FALSE(plat::FileExists(folders.user.File("Profiles.dat")));
 }

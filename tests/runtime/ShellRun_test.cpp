@@ -5,23 +5,17 @@
 #include "runtime/Globals.h"
 #include "runtime/Shell.h"
 #include "support/EngineHarness.h"
+#include "support/EngineRun.h"
 #include "support/TestFolders.h"
 
 // The real program path: start-up, a few frames of the real loop on SDL's offscreen driver, the window
 // closing, the whole shut-down; exit code 0 and every singleton gone.
 TEST(ShellRun, RealMainRunsFramesAndShutsDownInOrder) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"), ignored);
-
-    plat::CSdlVideo sdl;
-    CScriptedVideo video(&sdl);
-    video.QuitAt(5);
     plat::CScriptedClock clock;
-    CScopedPlatform platform(&video, &clock);
-
-    EXPECT_EQ(QuillmoorMain(), 0);
-    EXPECT_GE(video.Frames(), 5);
+    int frames = 0;
+    EXPECT_EQ(RunGameForFrames(folders, 5, clock, &frames), 0);
+    EXPECT_GE(frames, 5);
     EXPECT_EQ(g_hge, nullptr);
     EXPECT_EQ(g_settings, nullptr);
     EXPECT_EQ(g_renderList, nullptr);
@@ -32,5 +26,4 @@ TEST(ShellRun, RealMainRunsFramesAndShutsDownInOrder) {
     EXPECT_EQ(g_screenFrame, nullptr);
     EXPECT_EQ(g_soundSystem, nullptr);
     EXPECT_EQ(g_app, nullptr);
-    sdl.Shutdown();
 }

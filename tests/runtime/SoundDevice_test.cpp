@@ -15,6 +15,7 @@
 #include "runtime/Shell.h"
 #include "runtime/SoundSystem.h"
 #include "support/EngineHarness.h"
+#include "support/EngineRun.h"
 #include "support/OggFixtures.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFolders.h"
@@ -87,17 +88,10 @@ TEST(SoundDevice, MenuMusicReachesTheDiskDriver) {
 // No sound device at all: the real program starts, runs its frames and shuts down as usual.
 TEST(SoundDevice, GameRunsOnWithoutADevice) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"), ignored);
     CScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-
-    plat::CSdlVideo sdl;
-    CScriptedVideo video(&sdl);
-    video.QuitAt(5);
     plat::CScriptedClock clock;
-    CScopedPlatform platform(&video, &clock);
-    EXPECT_EQ(QuillmoorMain(), 0);
-    EXPECT_GE(video.Frames(), 5);
+    int frames = 0;
+    EXPECT_EQ(RunGameForFrames(folders, 5, clock, &frames), 0);
+    EXPECT_GE(frames, 5);
     EXPECT_EQ(g_soundSystem, nullptr);
-    sdl.Shutdown();
 }

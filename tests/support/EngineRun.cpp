@@ -7,6 +7,7 @@
 #include "runtime/DataPack.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
+#include "runtime/Shell.h"
 
 CEngineRun::CEngineRun(plat::IVideo* video) : video_(video), platform_(video, &clock) {
     g_hge = hgeCreate(HGE_VERSION);
@@ -49,4 +50,21 @@ bool CEngineRun::OpenPack() {
 void CEngineRun::CreateCache() {
     delete g_resources;
     g_resources = new CResourceCache;
+}
+
+int RunGameForFrames(CScopedGameFolders& folders, int frames, plat::IClock& clock, int* framesShown) {
+    std::error_code ignored;
+    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    plat::CSdlVideo sdl;
+    CScriptedVideo video(&sdl);
+    video.QuitAt(frames);
+    int code;
+    {
+        CScopedPlatform platform(&video, &clock);
+        code = QuillmoorMain();
+    }
+    if (framesShown) *framesShown = video.Frames();
+    sdl.Shutdown();
+    return code;
 }

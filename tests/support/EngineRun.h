@@ -37,3 +37,8 @@ private:
     CDataPack* pack_ = nullptr;
     CDataPack* earlierPack_ = nullptr;
 };
+
+// The real program (QuillmoorMain) on SDL's offscreen driver, the build's "data.bin" in the redirected
+// program folder, until `frames` frames were presented; returns the program's exit code and, in
+// framesShown, the frames it presented.
+int RunGameForFrames(CScopedGameFolders& folders, int frames, plat::IClock& clock, int* framesShown = nullptr);
