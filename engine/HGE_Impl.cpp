@@ -153,10 +153,8 @@ static double FixedInterval(int fps, bool vsyncCap) {
     return 0.0;
 }
 
-bool HGE_Impl::FrameIntervalPassed(double now) const {
-    const double elapsed = now - timeLastFrame;
-    return elapsed >= 0.001 && elapsed >= FixedInterval(fps, vsyncCap);
-}
+// At least 1 ms after the last frame, and the fixed interval when there is one.
+double HGE_Impl::NextFrameDue() const { return timeLastFrame + std::max(0.001, FixedInterval(fps, vsyncCap)); }
 
 bool HGE_Impl::RunOnePass() {
     plat::PlatformEvent event;
@@ -168,12 +166,10 @@ bool HGE_Impl::RunOnePass() {
         return true;
     }
 
-    double now = clock->Now();
-    if (!FrameIntervalPassed(now)) {
-        const double wait = std::max(0.001 - (now - timeLastFrame), 0.0);
-        const double fixed = FixedInterval(fps, vsyncCap);
-        const double untilFixed = fixed > 0 ? fixed - (now - timeLastFrame) : 0.0;
-        clock->Sleep(std::max(std::min(std::max(wait, untilFixed), 0.001), 0.0005));
+    const double now = clock->Now();
+    if (now < NextFrameDue()) {
+        // Short naps, so window messages keep being served while waiting.
+        clock->Sleep(std::clamp(NextFrameDue() - now, 0.0005, 0.001));
         return true;
     }
 

@@ -211,7 +211,7 @@ private:
     HGE_Impl();
     ~HGE_Impl() override;
     void ClearFrameInput();
-    bool FrameIntervalPassed(double now) const;
+    double NextFrameDue() const;
 
     int refCount_ = 0;
 };

@@ -113,8 +113,8 @@ bool CSettings::IsFullscreen() { return !g_hge->System_GetStateBool(HGE_WINDOWED
 void CSettings::GetScreenScale(double& x, double& y) {
     const int w = g_hge->System_GetStateInt(HGE_SCREENWIDTH);
     const int h = g_hge->System_GetStateInt(HGE_SCREENHEIGHT);
-    x = w == LogicalWidth ? 1.0 : double(w) / LogicalWidth;
-    y = h == LogicalHeight ? 1.0 : double(h) / LogicalHeight;
+    x = double(w) / LogicalWidth;
+    y = double(h) / LogicalHeight;
 }
 
 void CSettings::ScreenToVirtual(float& x, float& y) { g_hge->Input_MapScreenToLogical(&x, &y); }

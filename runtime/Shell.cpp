@@ -1,8 +1,7 @@
 // Shell.cpp: start-up, the engine callbacks and shut-down, in the game's fixed orders.
 //
-// Every singleton is created, called once per frame and deleted at its place here; a singleton still
-// to come is marked "plugs in here" at each of its places. Each pointer is cleared right after its object
-// is deleted, since the focus callbacks stay installed to the end.
+// Every singleton is created, called once per frame and deleted at its place here. Each pointer is
+// cleared right after its object is deleted, since the focus callbacks stay installed to the end.
 #include "runtime/Shell.h"
 
 #include <memory>
