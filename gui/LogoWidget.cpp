@@ -100,7 +100,8 @@ void CLogoWidget::Render() {
     const double l = OriginX() + left, t = OriginY() + top, r = OriginX() + right, b = OriginY() + bottom;
     if (phase <= PHASE_IMAGE_OUT) {
         if (index >= 0 && index < int(images.size())) DrawImage(l, t, r, b, 0xFFFFFF, 1.0, images[size_t(index)].picture);
-    } else {
+    } else if (studioLogo) {
+        // Without it only the black cover shows: an untextured quad would flash white.
         DrawImage(0, 0, 1024, 768, 0xFFFFFF, 1.0, studioLogo);
     }
     if (level < 1) DrawImage(l, t, r, b, 0x000000, 1 - level, nullptr);
