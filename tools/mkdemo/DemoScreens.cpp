@@ -307,7 +307,7 @@ bool MakeLoadingScreen(const std::string& out, CTextPainter& text) {
 
 // ---- pop-ups ----
 
-// A wooden frame round a parchment face.
+// A wooden frame with a gold inlay round a dark face: the fonts are white, so text needs a dark ground.
 void Panel(CDemoImage& img, double l, double t, double r, double b) {
     DropShadow(img, l, t, r, b, 26, 14);
     RoundRect(img, l, t, r, b, 26, 3, Ink, [=](double x, double y, double depth) {
@@ -316,7 +316,7 @@ void Panel(CDemoImage& img, double l, double t, double r, double b) {
             return DemoRgba{uint8_t(120 * grain), uint8_t(76 * grain), uint8_t(38 * grain), 255};
         }
         if (depth < 19) return Gold;
-        return Mix(DemoRgba{250, 238, 205, 255}, DemoRgba{226, 204, 160, 255}, (y - t) / (b - t));
+        return Mix(DemoRgba{58, 46, 74, 245}, DemoRgba{26, 20, 38, 245}, (y - t) / (b - t));
     });
 }
 
