@@ -422,10 +422,11 @@ bool CPicturesSet::GetItemShiftOffset(int id, double& x, double& y) {
 }
 
 void CPicturesSet::FreeItem(CPictureItem& item) {
-    // A Sequence object is the set's whatever it owns: only its frames depend on ownership.
+    // A Sequence object is always the set's. Its frames go back with it: once it is deleted nobody else
+    // could hand them back.
     if (item.kind == PIK_Sequence) {
         if (CPictureSequence* sequence = item.Sequence()) {
-            if (item.ownsObject) sequence->FreeFrames();
+            sequence->FreeFrames();
             delete sequence;
         }
         item.object = nullptr;

@@ -118,10 +118,7 @@ Added AddSequence(CPicturesSet& set, const TiXmlElement& e) {
     const Common c = ReadCommon(e);
     auto* sequence = new CPictureSequence;
     sequence->LoadFrames(pattern);
-    Added added{set.AddSequence(sequence, c.id, c.x, c.y, c.z), c.x, c.y, sequence};
-    // The frames came from the cache for this item: they go back with it.
-    if (added.id) set.items.back().ownsObject = 1;
-    return added;
+    return {set.AddSequence(sequence, c.id, c.x, c.y, c.z), c.x, c.y, sequence};
 }
 
 Added AddScn(CPicturesSet& set, const TiXmlElement& e) {
