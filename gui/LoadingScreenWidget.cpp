@@ -1,6 +1,8 @@
 // LoadingScreenWidget.cpp: one list entry per frame, the bar, the end and the click to go on.
 #include "gui/LoadingScreenWidget.h"
 
+#include "gui/DeferredDelete.h"
+#include "gui/PicturesSet.h"
 #include "gui/WidgetWnd.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
@@ -67,10 +69,27 @@ void CLoadingScreenWidget::Finish() {
 
 // ---- the screen's picture set ----
 
-void CLoadingScreenWidget::CreateSet() {}
+void CLoadingScreenWidget::CreateSet() {
+    pictures = new CPicturesSet(nullptr, 0);
+    pictures->Load(SetName);
+    SetBar(0);
+    pictures->Show(-1);
+}
 
-void CLoadingScreenWidget::SetBar(double) {}
+void CLoadingScreenWidget::SetBar(double fraction) {
+    if (pictures) pictures->SetItemClipRect(ITEM_BAR, 0, fraction, 0, 1);
+}
 
-void CLoadingScreenWidget::FinishSet() {}
+void CLoadingScreenWidget::FinishSet() {
+    if (!pictures) return;
+    pictures->FadeOutItem(ITEM_FADED_AT_END, 0.5);
+    pictures->FadeOutItem(ITEM_BAR, 0.5);
+    pictures->SetItemFlash(ITEM_FLASH_AT_END, 1, 0, 1);
+}
 
-void CLoadingScreenWidget::DeleteSet() { pictures = nullptr; }
+// The widget goes with its window, which still lists the set then: the set leaves it and the list of
+// live sets instead of lingering there after the window is gone.
+void CLoadingScreenWidget::DeleteSet() {
+    CDeferredDelete::Delete(pictures);
+    pictures = nullptr;
+}

@@ -2,12 +2,14 @@
 // on every frame, the end, the click to go on and its delay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gui/GuiTestSupport.h"
 #include "gui/LoadingGUI.h"
 #include "gui/LoadingScreenWidget.h"
+#include "gui/PicturesSet.h"
 #include "gui/ResourceList.h"
 
 namespace {
@@ -191,6 +193,74 @@ TEST_F(LoadingScreen, StartingLoadsTheFontsForTheScreensThatFollow) {
     EXPECT_EQ(g_resources->GetFont("f"), nullptr);
     loading.Start(&target);
     EXPECT_NE(g_resources->GetFont("f"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's own set: the bar follows the progress, the end fades the bar and the caption out and
+// flashes the prompt, and the set goes with the loading window.
+class LoadingScreenSet : public LoadingScreen {
+protected:
+    LoadingScreenSet() {
+        for (const char* name : {"bar.png", "caption.png", "prompt.png"}) AddPicture(name, 100, 20);
+        hge.files[CLoadingScreenWidget::SetName] =
+            "<ElementsList fadein=\"0.25\"><Texture id=\"22\" fname=\"bar.png\" autoremove=\"1\"/><Texture id=\"20\" fname=\"caption.png\" autoremove=\"1\"/>"
+            "<Texture id=\"21\" fname=\"prompt.png\" alpha=\"0\" autoremove=\"1\"/></ElementsList>";
+    }
+    CPicturesSet* Set() const { return Widget() ? Widget()->pictures : nullptr; }
+    double BarTo() const {
+        const CPictureItem* bar = Set() ? Set()->FindItem(CLoadingScreenWidget::ITEM_BAR) : nullptr;
+        return bar && bar->clipOn ? bar->clipXTo : -1;
+    }
+};
+
+TEST_F(LoadingScreenSet, TheBarShowsTheProgressOnEveryFrame) {
+    hge.files["reslist.xml"] = "<total val=\"3\"/><a/><b val=\"2\"/>";
+    ASSERT_TRUE(loading.Start(&target));
+    ASSERT_NE(Set(), nullptr);
+    EXPECT_DOUBLE_EQ(BarTo(), 0.0);  // empty before the first frame
+    for (double expected : {0.0, 1 / 3.0, 1.0, 1.0}) {
+        Frame();
+        EXPECT_DOUBLE_EQ(BarTo(), expected);
+        const CPictureItem* bar = Set()->FindItem(CLoadingScreenWidget::ITEM_BAR);
+        EXPECT_EQ(bar->clipXFrom, 0.0);
+        EXPECT_EQ(bar->clipYFrom, 0.0);
+        EXPECT_EQ(bar->clipYTo, 1.0);
+    }
+}
+
+TEST_F(LoadingScreenSet, TheEndFadesTheBarAndCaptionAndFlashesThePrompt) {
+    ASSERT_TRUE(loading.Start(&target));
+    for (int i = 0; i < 16; ++i) Frame();  // the set has faded in; the empty list ended on the first frame
+    ASSERT_TRUE(Widget()->done);
+    EXPECT_DOUBLE_EQ(Set()->alpha, 1.0);
+    for (int i = 0; i < 40; ++i) Frame();  // 0.625 s after the end
+    EXPECT_DOUBLE_EQ(Set()->GetItemAlpha(CLoadingScreenWidget::ITEM_BAR), 0.0);
+    EXPECT_DOUBLE_EQ(Set()->GetItemAlpha(CLoadingScreenWidget::ITEM_FADED_AT_END), 0.0);
+    // The prompt swings between 0 and 1 once a second.
+    std::vector<double> prompt;
+    for (int i = 0; i < 64; ++i) {
+        Frame();
+        prompt.push_back(Set()->GetItemAlpha(CLoadingScreenWidget::ITEM_FLASH_AT_END));
+    }
+    EXPECT_GT(*std::max_element(prompt.begin(), prompt.end()), 0.9);
+    EXPECT_LT(*std::min_element(prompt.begin(), prompt.end()), 0.1);
+}
+
+TEST_F(LoadingScreenSet, TheSetLeavesWithTheLoadingWindow) {
+    ASSERT_TRUE(loading.Start(&target));
+    CPicturesSet* set = Set();
+    ASSERT_NE(set, nullptr);
+    CWidgetMainWnd* window = Current();
+    EXPECT_TRUE(window->Lists(set));
+    EXPECT_EQ(g_picturesSets.back(), set);
+    // The next screen retires the window; the frame's end deletes it, the widget and the set.
+    g_widgetManager->OpenMainWindow(CLoadingGUI::LayoutName, nullptr);
+    g_widgetManager->DestroyPushedWindows();
+    EXPECT_TRUE(std::find(g_picturesSets.begin(), g_picturesSets.end(), set) == g_picturesSets.end());
+    EXPECT_EQ(hge.LiveTextures(), 0);
 }
 
 }  // namespace
