@@ -8,7 +8,7 @@
 #include "gui/StoreLinks.h"
 
 CHelp::~CHelp() {
-    delete escape_;
+    CDeferredDelete::Delete(escape_);
     // The owner deletes the help from inside a message of its sets: they go once it is over.
     CDeferredDelete::Delete(page);
     CDeferredDelete::Delete(iface);

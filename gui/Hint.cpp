@@ -9,7 +9,7 @@
 #include "runtime/SoundSystem.h"
 
 CHint::~CHint() {
-    delete escape_;
+    CDeferredDelete::Delete(escape_);
     // Owners delete a hint from inside its set's last message: the set goes once that message is over.
     CDeferredDelete::Delete(set);
 }

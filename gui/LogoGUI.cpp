@@ -31,8 +31,7 @@ int CLogoGUI::OnCommand(int, int widgetId, int, CWidgetWnd*) {
     if (widgetId != 100 && widgetId != 1001) return 0;
     CWidgetWnd* window = g_widgetManager ? g_widgetManager->current : nullptr;
     const CLogoWidget* logo = window ? dynamic_cast<const CLogoWidget*>(window->FindWidget(100)) : nullptr;
-    // Esc during the first fade-in is ignored, so a held key from before the program started cannot skip
-    // the whole screen; a command from the widget itself never comes in that phase.
+    // Nothing ends the screen while the first picture fades in; the widget itself never asks then.
     if (!logo || logo->phase != CLogoWidget::PHASE_IMAGE_IN) active = false;
     return 0;
 }

@@ -20,8 +20,8 @@ double Clamp01(double v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 }  // namespace
 
 COptions::~COptions() {
-    delete noticeEscape_;
-    delete escape_;
+    CDeferredDelete::Delete(noticeEscape_);
+    CDeferredDelete::Delete(escape_);
     CDeferredDelete::Delete(notice);
     CDeferredDelete::Delete(set);
 }
@@ -72,7 +72,7 @@ int COptions::OnMessage(int id, CPicturesSet* source) {
         if (id == NOTICE_OK) {
             notice->Hide(-1);
         } else if (id == 10000) {
-            delete noticeEscape_;
+            CDeferredDelete::Delete(noticeEscape_);
             noticeEscape_ = nullptr;
             CDeferredDelete::Delete(notice);
             notice = nullptr;
@@ -81,7 +81,7 @@ int COptions::OnMessage(int id, CPicturesSet* source) {
     }
     if (source != set) return 0;
     if (id == 10000) {
-        delete escape_;
+        CDeferredDelete::Delete(escape_);
         escape_ = nullptr;
         CDeferredDelete::Delete(set);
         set = nullptr;
