@@ -11,6 +11,7 @@
 #include "gui/LoadingScreenWidget.h"
 #include "gui/PicturesSet.h"
 #include "gui/ResourceList.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -261,6 +262,44 @@ TEST_F(LoadingScreenSet, TheSetLeavesWithTheLoadingWindow) {
     g_widgetManager->DestroyPushedWindows();
     EXPECT_TRUE(std::find(g_picturesSets.begin(), g_picturesSets.end(), set) == g_picturesSets.end());
     EXPECT_EQ(hge.LiveTextures(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data's list: every name it gives is a file of the demo data, and its total is the sum of its
+// weights, so the bar fills exactly at the end.
+TEST(ResourceList, TheDemoListNamesFilesThatExistAndItsTotalIsTheSumOfItsWeights) {
+    const std::string dir = std::string(QM_DEMO_DATA_DIR) + "/";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(dir + "reslist.xml", bytes));
+    CResourceList list;
+    ASSERT_TRUE(list.OpenText(std::string(bytes.begin(), bytes.end()).c_str()));
+    struct CExisting : CResourceListTarget {
+        std::string dir;
+        std::vector<std::string> missing;
+        int asked = 0;
+        void Check(std::string name) {
+            ++asked;
+            for (char& c : name) c = c == '\\' ? '/' : c;
+            if (!plat::FileExists(dir + name)) missing.push_back(name);
+        }
+        void LoadTexturePack(const char* n) override { Check(n); }
+        void GetTexture(const char* n) override { Check(n); }
+        void GetScene(const char* n) override { Check(n); }
+        void GetBeamInfo(const char* n) override { Check(n); }
+        void GetEmitterInfo(const char* n) override { Check(n); }
+        void GetParticleInfo(const char* n) override { Check(n); }
+        void GetFile(const char* n) override { Check(n); }
+        void GetSample(const char* n) override { Check(std::string("sound\\") + n); }
+    } existing;
+    existing.dir = dir;
+    while (list.ApplyNext(existing)) {
+    }
+    EXPECT_EQ(existing.missing, std::vector<std::string>{});
+    EXPECT_GT(existing.asked, 20);
+    EXPECT_EQ(list.loaded, list.total);
 }
 
 }  // namespace

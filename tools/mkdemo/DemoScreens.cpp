@@ -1,7 +1,8 @@
 // DemoScreens.cpp: the pictures of the first screens and the pop-ups.
 //
 // The studio logo and two pictures of the loose "logo" folder; the loading screen's backdrop, progress
-// bar and captions; the panels, buttons, check boxes and slider of the hint, help and options pop-ups.
+// bar and captions; the panels, buttons, check boxes and slider of the hint, help and options pop-ups,
+// and the options' volume preview sound.
 // Shapes are rounded rectangles and polygons drawn with 4 x 4 supersampling; text is DejaVu Sans through
 // FreeType with a drop shadow. Every picture has straight alpha.
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 
 #include "tools/mkdemo/DemoImage.h"
 #include "tools/mkdemo/MkDemo.h"
+#include "tools/mkdemo/OggEncoder.h"
 
 namespace {
 
@@ -404,6 +406,21 @@ bool MakePopups(const std::string& out, CTextPainter& text) {
     return ok;
 }
 
+// The options' volume preview: a short bell-like tick, two partials with a quick decay.
+bool MakeVolumeSample(const std::string& out) {
+    constexpr int Rate = 44100;
+    const int frames = Rate * 3 / 10;
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / Rate;
+        const double v = (0.6 * std::sin(2 * 3.14159265358979 * 880 * t) + 0.3 * std::sin(2 * 3.14159265358979 * 1320 * t)) *
+                         std::exp(-t * 14) * std::fmin(1.0, t * 400);
+        pcm[size_t(i) * 2] = pcm[size_t(i) * 2 + 1] = int16_t(v * 20000);
+    }
+    std::vector<uint8_t> ogg;
+    return EncodeOggVorbis(pcm, 2, Rate, 0.3f, ogg) && WriteDemoBytes(out, "sound\\volume_adjust.ogg", ogg);
+}
+
 }  // namespace
 
 bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir) {
@@ -419,5 +436,6 @@ bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir) 
     }
     ok = MakeLoadingScreen(outDir, text) && ok;
     ok = MakePopups(outDir, text) && ok;
+    ok = MakeVolumeSample(outDir) && ok;
     return ok;
 }
