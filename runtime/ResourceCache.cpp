@@ -9,6 +9,7 @@
 
 #include "media/BitmapFont.h"
 #include "media/Picture.h"
+#include "media/Scene2D.h"
 #include "runtime/Globals.h"
 #include "runtime/Settings.h"
 
@@ -159,8 +160,25 @@ CPicture* CResourceCache::LoadTextureEntry(const char* name, bool mipmap) {
     return pic;
 }
 
-// Scenes and effect descriptions arrive with the effects; until then nothing of theirs can load.
-CScene2D* CResourceCache::LoadScene(const char* name) { return nullptr; }
+// Scenes are read as format version 2, mode 0; a scene that loads no frame is as good as missing.
+CScene2D* CResourceCache::LoadScene(const char* name) {
+    auto* scene = new CScene2D;
+    if (scene->Load(name, 2, 0) != 0 || scene->frameCount < 1) {
+        delete scene;
+        return nullptr;
+    }
+    OwnedEntry<CScene2D>& e = scenes_.emplace_back();
+    e.name = name;
+    e.object = scene;
+    e.refs = 1;
+    e.destroy = [](CScene2D* s) {
+        s->ReleaseTextures();
+        delete s;
+    };
+    return scene;
+}
+
+// Effect descriptions arrive with the effects; until then nothing of theirs can load.
 CParticleSystemInfo* CResourceCache::LoadParticleInfo(const char* name) { return nullptr; }
 CSpriteEmitterInfo* CResourceCache::LoadEmitterInfo(const char* name) { return nullptr; }
 CBeamInfo* CResourceCache::LoadBeamInfo(const char* name) { return nullptr; }

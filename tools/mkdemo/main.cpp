@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoFonts(out) && ok;
     ok = GenerateDemoSounds(out) && ok;
     ok = GenerateDemoPictureSets(out) && ok;
+    ok = GenerateDemoScenes(out) && ok;
     return ok ? 0 : 1;
 }
