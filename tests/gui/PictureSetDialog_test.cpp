@@ -10,6 +10,7 @@
 #include "gui/DeferredDelete.h"
 #include "gui/PicturesSet.h"
 #include "gui/ShowcaseFixture.h"
+#include "media/ScenePlayer.h"
 #include "platform/Video.h"
 
 namespace {
@@ -167,6 +168,44 @@ TEST(PictureSetDialog, LoadsFadesInTakesAClickAndFadesOut) {
         EXPECT_EQ(after.r, backdrop.r);
         EXPECT_EQ(after.g, backdrop.g);
         EXPECT_EQ(after.b, backdrop.b);
+    }
+    sdl.Shutdown();
+}
+
+// Scenes need the engine's 3-D device, so their loader rules are checked here.
+TEST(PictureSetDialog, SceneItemsFromAFile) {
+    plat::CSdlVideo sdl;
+    {
+        CShowcaseRun run(&sdl);
+        ASSERT_TRUE(run.initiated) << g_hge->System_GetErrorMessage();
+        ASSERT_TRUE(g_widgetManager->OpenMainWindow("dialogs\\showcase.txt", nullptr));
+        const std::string file =
+            "<ElementsList>"
+            "<Scn id=\"1\" fname=\"graph\\scenes\\star.scn\"/>"
+            "<Scn id=\"2\" fname=\"graph\\scenes\\star.scn\" x=\"10\" fps=\"60\" loop=\"0\" active=\"0\" scale=\"2\"/>"
+            "<Scn id=\"3\" fname=\"graph\\scenes\\none.scn\"/>"
+            "<Scn id=\"4\"/>"
+            "</ElementsList>";
+        run.Folders().program.Write("scn_test.xml", file);
+        auto* set = new CPicturesSet(nullptr);
+        ASSERT_TRUE(set->Load("scn_test.xml"));
+        ASSERT_EQ(set->ItemCount(), 2u);
+        const CPictureItem& a = *set->FindItem(1);
+        const CPictureItem& b = *set->FindItem(2);
+        EXPECT_EQ(a.x, 512);  // no place given: the middle of the screen
+        EXPECT_EQ(a.y, 384);
+        EXPECT_EQ(b.x, 10);
+        ASSERT_NE(a.Scene(), nullptr);
+        ASSERT_NE(b.Scene(), nullptr);
+        EXPECT_EQ(a.Scene()->loop, 1);
+        EXPECT_EQ(b.Scene()->loop, 0);
+        EXPECT_DOUBLE_EQ(b.Scene()->frameTime, 1.0 / 60);
+        EXPECT_EQ(b.scale, 2);
+        // Only an active scene plays.
+        set->Update(0.1f, true);
+        EXPECT_GT(set->FindItem(1)->Scene()->frame, 0);
+        EXPECT_EQ(set->FindItem(2)->Scene()->frame, 0);
+        delete set;  // the players go with the set, their scenes back to the cache (ASan sees leaks)
     }
     sdl.Shutdown();
 }

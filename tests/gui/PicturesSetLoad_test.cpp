@@ -47,7 +47,7 @@ std::vector<double> Snapshot(const CPictureItem& i) {
 }  // namespace
 
 TEST_F(PicturesSetLoad, WhichKindTakesWhichAttribute) {
-    // Each kind with what it needs to load.
+    // Each kind with what it needs to load (scenes need the real engine: PictureSetDialog tests them).
     const std::vector<std::pair<std::string, std::string>> kinds = {
         {"Ghost", "num=\"1\""},
         {"Texture", "fname=\"pic.png\""},
@@ -255,3 +255,4 @@ TEST_F(PicturesSetLoad, LoadedItemsGiveBackWhatTheyHold) {
     EXPECT_EQ(hge.LiveTextures(), texturesBefore);
     EXPECT_NE(g_resources->GetFont("f"), nullptr);  // the font list's own holder keeps the font
 }
+
