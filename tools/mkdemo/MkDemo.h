@@ -10,4 +10,5 @@ bool GenerateDemoSounds(const std::string& outDir);
 // The first screens' and the pop-ups' pictures; the loose "logo" folder's pictures go to logoDir (none
 // when it is empty).
 bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir);
+bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
