@@ -180,7 +180,7 @@ TEST_F(LevelProgression, NoProfileIsLeftStandingOnARowNoModePlays) {
         {"SSLHL", nullptr, 3, false},
         {"SSLHL", "", 3, false},
         {"LSSMS", "level=\"2\"", 4, false},
-        {"LLS", "level=\"9\"", 1, true},  // held to the last row, which is past the playable ones
+        {"LLS", "level=\"9\"", 9, false},  // beyond this table: kept, a longer table may come back
         {"LLM", "level=\"3\"", 3, false},
         {"SSS", "level=\"2\"", 2, false},  // nowhere to go
     };
