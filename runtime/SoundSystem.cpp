@@ -16,6 +16,7 @@
 #include "runtime/Settings.h"
 #include "runtime/SoundSample.h"
 #include "runtime/VorbisReader.h"
+#include "runtime/Xml.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ bool CSoundSystem::LoadVolumes() {
     char* text = CResourceCache::LoadTextFile(VolumesFile);
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
 
     int rows = 0;
@@ -204,14 +205,14 @@ bool CSoundSystem::LoadVolumes() {
         if (std::strcmp(e->Value(), "Sample") != 0) continue;
         const char* file = e->Attribute("file");
         double volume = 0;
-        if (!file || e->QueryDoubleAttribute("volume", &volume) != TIXML_SUCCESS) continue;
+        if (!file || !XmlQueryDouble(e, "volume", &volume)) continue;
         const size_t length = std::strlen(file);
         if (length >= sizeof(volumeTable[0].file)) continue;
         std::memcpy(volumeTable[rows].file, file, length + 1);
         volumeTable[rows].volume = static_cast<float>(volume);
         ++rows;
     }
-    return !doc.Error();
+    return parsed;
 }
 
 int CSoundSystem::PercentToAttenuation(int percent) {

@@ -144,6 +144,7 @@ TEST_F(ProfilesRoundTrip, FilesSurviveTwoLoadsAndSavesOrAreKeptAside) {
          decl + "<meta active=\"0\" /><profile name=\"Ann\"><profile name=\"Kid\" /></profile>",
          {{"Ann"}, {1}, {30}, "Ann"}, true},
         {"cut inside a UTF-8 sequence", decl + "<meta active=\"0\" /><profile name=\"Zo\xC3", {}, true},
+        {"ten bytes ending inside a UTF-8 sequence", "\xEF\xBB\xBF<a b=\"\xC4", {}, true},
         {"trailing bytes cut inside a UTF-8 sequence", decl + "<profile name=\"Ann\" />\n\xE2\x98",
          {{"Ann"}, {1}, {30}, "Ann"}, true},
         {"a level beyond the table", decl + "<meta active=\"0\" /><profile name=\"Ann\" level=\"150\" />",

@@ -161,6 +161,8 @@ TEST_F(SoundSystemTest, VolumesFileCases) {
         {"no file", "<Sample volume=\"0.5\"/>", 1.0f},
         {"nested elements are not walked", "<Group><Sample file=\"s.ogg\" volume=\"0.5\"/></Group>", 1.0f},
         {"malformed after the row", "<Sample file=\"s.ogg\" volume=\"0.4\"/><Broken", 0.4f},
+        {"ends inside a UTF-8 sequence", "<Sample file=\"s.ogg\" volume=\"0.4\"/>\xEF\xBB\xBF<a b=\"\xC4", 0.4f},
+        {"volume read as the parser's query reads it", "<Sample file=\"s.ogg\" volume=\" 0.75dB\"/>", 0.75f},
         {"no file at all", nullptr, 1.0f},
     };
     h.WriteResource("sound\\s.ogg", MakeOggTone(2, 44100, 0.05));
