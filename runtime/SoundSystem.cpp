@@ -11,6 +11,7 @@
 
 #include "engine/hge.h"
 #include "platform/Audio.h"
+#include "platform/PcmConverter.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/Settings.h"
@@ -124,22 +125,36 @@ bool CSoundSystem::LoadSample(const char* name) {
     plat::IAudioBuffer* buffer = nullptr;
     int bytesPerSecond = 0;
     CVorbisReader reader;
-    if (OpenDecoder(reader, bytes, size) && (reader.channels == 1 || reader.channels == 2)) {
+    if (OpenDecoder(reader, bytes, size) && reader.channels >= 1 && reader.rate > 0) {
         std::vector<uint8_t> pcm;
         char chunk[DecodeChunk];
         bool tooLong = false;
         for (;;) {
             const long got = reader.Read(chunk, DecodeChunk);
             if (got <= 0) break;
-            if (pcm.size() + static_cast<size_t>(got) > MaxSampleBytes) {
+            // The mixer plays the device-format copy: that is the size that counts, not the decoded one.
+            const size_t decoded = pcm.size() + static_cast<size_t>(got);
+            if (decoded > MaxSampleBytes ||
+                plat::DeviceBytesFor(decoded, reader.channels, static_cast<int>(reader.rate)) > plat::AUDIO_MAX_STATIC_DEVICE_BYTES) {
                 tooLong = true;
                 break;
             }
             pcm.insert(pcm.end(), chunk, chunk + got);
         }
+        int channels = reader.channels;
+        int rate = static_cast<int>(reader.rate);
+        // The buffers take one or two channels; more are mixed down to the device's stereo here, once.
+        if (!tooLong && channels > 2) {
+            std::vector<int16_t> stereo;
+            tooLong = !plat::ConvertToDevice(pcm.data(), pcm.size(), channels, rate,
+                                             plat::AUDIO_MAX_STATIC_DEVICE_BYTES, stereo);
+            pcm.assign(reinterpret_cast<const uint8_t*>(stereo.data()),
+                       reinterpret_cast<const uint8_t*>(stereo.data() + stereo.size()));
+            channels = plat::AUDIO_DEVICE_CHANNELS;
+            rate = plat::AUDIO_DEVICE_RATE;
+        }
         const uint32_t length = static_cast<uint32_t>(pcm.size());
-        if (!tooLong && length > 0 &&
-            CreateBuffer(&buffer, false, reader.channels, static_cast<int>(reader.rate), length, &bytesPerSecond)) {
+        if (!tooLong && length > 0 && CreateBuffer(&buffer, false, channels, rate, length, &bytesPerSecond)) {
             void* part1 = nullptr;
             void* part2 = nullptr;
             uint32_t bytes1 = 0, bytes2 = 0;
@@ -251,6 +266,8 @@ void CSoundSystem::SetVolumes(int musicPercent) {
     {
         std::lock_guard<std::mutex> hold(lock);
         SetBufferVolume(stream, PercentToAttenuation(musicPercent));
+        // A volume queued before this one is stale: the music thread must not apply it afterwards.
+        pendingVolumeSet = false;
     }
     const int sound = SoundVolumeSetting();
     for (CSoundSample* sample : samples) {
@@ -264,6 +281,7 @@ void CSoundSystem::SetStreamVolume(int musicPercent, int soundPercent) {
     if (!initialised) return;
     std::lock_guard<std::mutex> hold(lock);
     if (stream) stream->SetVolume(PercentToAttenuation(musicPercent));
+    pendingVolumeSet = false;
 }
 
 void CSoundSystem::QueueMusicVolume() {

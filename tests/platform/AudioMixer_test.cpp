@@ -11,20 +11,6 @@
 
 namespace {
 
-// The frequency of one channel of stereo frames, from its rising zero crossings between two frames.
-double ToneFrequency(const std::vector<int16_t>& stereo, int channel, size_t from, size_t to) {
-    int crossings = 0;
-    size_t first = 0, last = 0;
-    for (size_t f = from + 1; f < to && f * 2 + 1 < stereo.size(); ++f) {
-        if (stereo[(f - 1) * 2 + channel] < 0 && stereo[f * 2 + channel] >= 0) {
-            if (crossings == 0) first = f;
-            last = f;
-            ++crossings;
-        }
-    }
-    return crossings < 2 ? 0.0 : (crossings - 1) * 44100.0 / double(last - first);
-}
-
 // Fills a buffer with one constant value per channel through Lock/Unlock, as the game writes.
 void FillConstant(plat::IAudioBuffer* buffer, int16_t left, int16_t right) {
     void* p1 = nullptr;

@@ -106,15 +106,46 @@ TEST_F(SoundSystemTest, LoadsMonoAndStereoInTheirOwnFormat) {
     mono->Play(0, -1);
     h.audio.Render(44100 / 2);
     EXPECT_GT(PeakOf(h.audio.output, 0, 2 * 44100 / 5), 5000);
+    EXPECT_NEAR(ToneFrequency(h.audio.output, 1, 500, 10000), 440.0, 5.0);  // at its own pitch, on both sides
     EXPECT_EQ(PeakOf(h.audio.output, 2 * (44100 / 4 + 100)), 0);
 }
 
+// 48000 Hz (a common export rate) plays at its pitch and for its length; more than two channels are mixed
+// down to the device's stereo at load.
+TEST_F(SoundSystemTest, SamplesOfOtherRatesAndChannelCountsPlayAtTheirPitch) {
+    const struct {
+        const char* name;
+        int channels, rate;
+        int bufferChannels, bufferRate;
+    } cases[] = {
+        {"s48.ogg", 2, 48000, 2, 48000},
+        {"m48.ogg", 1, 48000, 1, 48000},
+        {"three.ogg", 3, 22050, 2, 44100},
+        {"six.ogg", 6, 48000, 2, 44100},
+    };
+    g_settings->soundVol = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.WriteResource(std::string("sound\\") + c.name, MakeOggTone(c.channels, c.rate, 0.25, 440.0));
+        StartSound();
+        CSoundSample* sample = sound.GetSample(c.name);
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->buffer->Channels(), c.bufferChannels);
+        EXPECT_EQ(sample->buffer->Rate(), c.bufferRate);
+        h.audio.output.clear();
+        sample->Play(0, -1);
+        h.audio.Render(44100 / 2);
+        EXPECT_NEAR(ToneFrequency(h.audio.output, 0, 500, 10000), 440.0, 5.0);
+        EXPECT_GT(PeakOf(h.audio.output, 2 * 10000, 2 * 10800), 3000);
+        EXPECT_LT(PeakOf(h.audio.output, 2 * (44100 / 4 + 300)), 100);
+        sound.Shutdown();
+    }
+}
+
 TEST_F(SoundSystemTest, RefusedSamplesGiveNull) {
-    h.WriteResource("sound\\three.ogg", MakeOggTone(3, 44100, 0.1));
     h.WriteResource("sound\\garbage.ogg", std::string(300, 'x'));
     h.WriteResource("sound\\empty.ogg", "");
     StartSound();
-    EXPECT_EQ(sound.GetSample("three.ogg"), nullptr);  // more than two channels
     EXPECT_EQ(sound.GetSample("garbage.ogg"), nullptr);
     EXPECT_EQ(sound.GetSample("empty.ogg"), nullptr);
     EXPECT_EQ(sound.GetSample("missing.ogg"), nullptr);
