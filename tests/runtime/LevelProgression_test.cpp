@@ -205,6 +205,25 @@ TEST_F(LevelProgression, NoProfileIsLeftStandingOnARowNoModePlays) {
     EXPECT_EQ(store->GetLevel(), 4);
 }
 
+// A player from a longer table keeps their place in the file; this table plays nothing there, and the next
+// level end moves them on as from the table's end.
+TEST_F(LevelProgression, AStoredLevelBeyondTheTableIsKeptUntilTheNextLevel) {
+    WriteTable("LLMLH");
+    auto store = StoreWith("level=\"150\"");
+    EXPECT_EQ(store->GetLevel(), 150);
+    EXPECT_EQ(store->GetMatch3LevelParams(), 0);
+    EXPECT_EQ(store->GetMahjongLevel(), 0);
+    EXPECT_EQ(store->GetFtdLevel(), 0);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(LoadStore()->GetLevel(), 150);
+
+    store->NextLevel();
+    EXPECT_TRUE(store->IsCompleted());
+    EXPECT_GE(store->GetLevel(), 1);
+    EXPECT_LE(store->GetLevel(), 5);
+    EXPECT_GT(store->GetMatch3LevelParams(), 0);
+}
+
 TEST_F(LevelProgression, TheSameSeedReplaysTheSameLevels) {
     WriteTable("LLLLLLLLLLLL");
     std::vector<int> runs[2];
