@@ -121,7 +121,7 @@ TEST_F(SoundSystemTest, SamplesOfOtherRatesAndChannelCountsPlayAtTheirPitch) {
         {"s48.ogg", 2, 48000, 2, 48000},
         {"m48.ogg", 1, 48000, 1, 48000},
         {"three.ogg", 3, 22050, 2, 44100},
-        {"six.ogg", 6, 48000, 2, 44100},
+        {"four.ogg", 4, 48000, 2, 44100},  // (the encoder of the fixtures leaks on 5.1)
     };
     g_settings->soundVol = 100;
     for (const auto& c : cases) {
