@@ -209,3 +209,35 @@ TEST(PictureSetDialog, SceneItemsFromAFile) {
     }
     sdl.Shutdown();
 }
+
+// The hint strip slides in on the shift timeline; its touch area answers once it has stopped.
+TEST(PictureSetDialog, HintSlidesInAndItsTouchAnswers) {
+    plat::CSdlVideo sdl;
+    {
+        CShowcaseRun run(&sdl);
+        ASSERT_TRUE(run.initiated) << g_hge->System_GetErrorMessage();
+        ASSERT_TRUE(g_widgetManager->OpenMainWindow("dialogs\\showcase.txt", nullptr));
+        CFrameGrab grab(run, sdl);
+        CDialogOwner owner;
+        auto* hint = new CPicturesSet(&owner);
+        ASSERT_TRUE(hint->Load("dialogs\\demo_hint.xml"));
+        ASSERT_EQ(hint->ItemCount(), 4u);
+        hint->Show(0);
+        hint->StartShiftIn(0.5);
+        g_widgetManager->Update(0.25f);
+        double x = 0, y = 0;
+        ASSERT_TRUE(hint->GetItemShiftOffset(1, x, y));
+        EXPECT_DOUBLE_EQ(y, -50);  // a quarter of the way back: (1 - 0.5)^2 of the 200
+        ASSERT_TRUE(grab.Grab("picture_set_hint_sliding.png"));
+        Send(INPUT_MBUTTONDOWN, 262 + 100, 20 + 80);  // still sliding: the press waits
+        Send(INPUT_MBUTTONUP, 262 + 100, 20 + 80);
+        EXPECT_TRUE(owner.ids.empty());
+        g_widgetManager->Update(0.3f);
+        ASSERT_TRUE(grab.Grab("picture_set_hint_shown.png"));
+        Send(INPUT_MBUTTONDOWN, 262 + 100, 20 + 80);
+        Send(INPUT_MBUTTONUP, 262 + 100, 20 + 80);
+        EXPECT_EQ(owner.ids, (std::vector<int>{4}));
+        delete hint;
+    }
+    sdl.Shutdown();
+}
