@@ -23,6 +23,10 @@ double RandomUnit() { return double(Game_Rand() & 1023) / 1023.0; }
 void CFlyingObject::SetPath(double sx, double sy, const vector2f (&controls)[4]) {
     posX = startX = sx;
     posY = startY = sy;
+    // A path given again replaces the old one rather than running on from its end.
+    path.points.clear();
+    done = false;
+    decelerating = false;
     for (const vector2f& p : controls) path.points.push_back(p);
     path.Rebuild();
     length = path.Length();

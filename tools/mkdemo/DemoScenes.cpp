@@ -101,9 +101,14 @@ CDemoImage Star() {
         const double arm = 2.0 * Pi / 5.0;
         double local = std::fmod(a + 100.0 * arm, arm);  // 0..arm from a point to the next
         const bool firstHalf = local < arm / 2.0;
-        const double t = firstHalf ? local / (arm / 2.0) : (arm - local) / (arm / 2.0);  // 0 point .. 1 notch
-        const double outer = 60.0, inner = 25.0;
-        const double edge = outer + (inner - outer) * t;  // straight enough for a star at this size
+        const double outer = 60.0, inner = 24.0;
+        // The straight edge from the point (angle 0 of this arm) to the notch (half an arm on), in polar form.
+        const double half = arm / 2.0, lt = firstHalf ? local : arm - local;
+        const double px = outer, py = 0.0, nx = inner * std::cos(half), ny = inner * std::sin(half);
+        const double ex = nx - px, ey = ny - py;
+        const double dirx = std::cos(lt), diry = std::sin(lt);
+        const double denom = dirx * ey - diry * ex;
+        const double edge = denom != 0.0 ? (px * ey - py * ex) / denom : outer;
         if (r > edge) {
             const double g = std::max(0.0, 1.0 - (r - edge) / 6.0);
             Set(c, 1.0, 0.9, 0.5, 0.5 * g);
