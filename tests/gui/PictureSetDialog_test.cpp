@@ -102,8 +102,8 @@ TEST(PictureSetDialog, LoadsFadesInTakesAClickAndFadesOut) {
         auto* dialog = new CPicturesSet(&owner, 200);
         owner.dialog = dialog;
         ASSERT_TRUE(dialog->Load("dialogs\\demo_dialog.xml"));
-        // Every kind the build can show: the particle and beam effects stand aside until they exist.
-        for (int id : {20, 21, 22, 23, 24, 25, 26, 27, 28, 3, 30, 31, 34, 4, 32, 42, 1, 33})
+        // Every kind but Ghost, which needs the walking ghosts.
+        for (int id : {20, 21, 22, 23, 24, 25, 41, 26, 27, 28, 3, 30, 31, 34, 4, 32, 40, 42, 1, 33})
             EXPECT_NE(dialog->FindItem(id), nullptr) << id;
         EXPECT_DOUBLE_EQ(dialog->originX, 232);
         dialog->SetItemAngle(4, 0.7);  // the owner's setting
