@@ -1,5 +1,7 @@
 // PictureSetEffects.cpp: the picture set's calls into the scenes and effects.
 //
+// What the set creates it holds from the cache (a scene, a particle or beam description) and hands back
+// when the object goes, so a closed dialog leaves nothing behind in the cache.
 #include "gui/PictureSetEffects.h"
 
 #include "media/BeamSystem.h"
