@@ -102,8 +102,12 @@ void PaintSky(CDemoImage& img, const SeasonLook& k) {
     PaintSoftBlob(img, k.sunX, k.sunY, k.sunR * 6, k.sunR * 5, PaintFade(k.sun, 0.45));
     PaintSoftBlob(img, k.sunX, k.sunY, k.sunR * 2.2, k.sunR * 2.2, PaintFade(k.sun, 0.7));
     PaintEllipse(img, k.sunX, k.sunY, k.sunR, k.sunR, k.sun);
-    if (k.moon) PaintEllipse(img, k.sunX + k.sunR * 0.45, k.sunY - k.sunR * 0.2, k.sunR * 0.85, k.sunR * 0.85,
-                             PaintMix(k.skyTop, k.skyMid, 0.3));
+    if (k.moon) {
+        const double r = k.sunR;
+        PaintEllipse(img, k.sunX - r * 0.3, k.sunY - r * 0.25, r * 0.22, r * 0.2, PaintRgb(200, 200, 220, 150));
+        PaintEllipse(img, k.sunX + r * 0.35, k.sunY + r * 0.2, r * 0.3, r * 0.26, PaintRgb(200, 200, 220, 130));
+        PaintEllipse(img, k.sunX - r * 0.1, k.sunY + r * 0.45, r * 0.15, r * 0.13, PaintRgb(200, 200, 220, 140));
+    }
     // Painted clouds far away; the weather's own clouds drift in front of them.
     for (int i = 0; i < 16; ++i) {
         const double cx = rng.Range(0, CityWidth), cy = rng.Range(70, 260), s = rng.Range(0.6, 1.3);
@@ -181,7 +185,8 @@ void PaintLandscape(CDemoImage& img, const SeasonLook& k, int season) {
         DemoRgba c = PaintMix(k.mountain, k.skyHorizon, 0.15 + 0.5 * (y - 250) / 200);
         // Slopes that rise to the right face the light; the others fall into shade.
         const double top = 330 - Ridge(x, 55, 35, 14, 1.3);
-        const double slope = (Ridge(x + 6, 55, 35, 14, 1.3) - Ridge(x - 6, 55, 35, 14, 1.3)) / 12;
+        // Only the long swells decide the light, so the small creases do not streak the slopes.
+        const double slope = (Ridge(x + 6, 55, 35, 0, 1.3) - Ridge(x - 6, 55, 35, 0, 1.3)) / 12;
         c = PaintShade(c, 1.0 + 0.14 * std::clamp(slope * 2.5, -1.0, 1.0) * std::exp(-(y - top) / 70));
         if (k.mountainSnow && y < 300 + 12 * PaintNoise(x, 0, 60, 5)) c = PaintMix(PaintRgb(250, 250, 255), c, 0.25);
         return c;
@@ -310,18 +315,30 @@ void PaintTrees(CDemoImage& img, const SeasonLook& k, int season) {
         PaintRect(img, x - 4, b - 68, x + 4, b - 60, glass);
         if (k.moon) PaintSoftBlob(img, x, b - 64, 40, 34, PaintRgb(255, 210, 110, 110));
     }
-    // The foreground: bushes and flowers along the bottom edge.
-    for (int x = 0; x < CityWidth; x += 38) {
-        const double bx = x + rng.Range(-10, 10), r = rng.Range(16, 26), by = CityHeight - rng.Range(4, 20);
-        DemoRgba c = k.snow ? PaintRgb(220, 230, 246) : PaintShade(k.leafDark, 0.85);
+    // The foreground: bushes and flowers along the bottom edge; in winter, drifts of snow.
+    for (double x = 0; x < CityWidth;) {
+        const double r = rng.Range(14, 30), bx = x + r * 0.6, by = CityHeight - rng.Range(0, 16);
+        x += r * rng.Range(0.9, 1.7);
+        if (k.snow) {
+            PaintEllipse(img, bx, by, r * 1.8, r * 0.55, [=](double px, double py) {
+                return PaintMix(PaintRgb(252, 253, 255), PaintRgb(196, 208, 236), ((px - bx) * 0.3 + (py - by + r * 0.5)) / r);
+            });
+            continue;
+        }
+        DemoRgba c = PaintShade(k.leafDark, rng.Range(0.75, 0.95));
         if (k.trees == TreeAutumn && rng.Next() < 0.5) c = PaintShade(k.leafLight, 0.8);
-        PaintEllipse(img, bx, by, r + 2, r * 0.75 + 2, PaintRgb(30, 40, 30, 160));
+        PaintEllipse(img, bx, by, r + 2, r * 0.75 + 2, PaintRgb(30, 40, 30, 150));
         PaintEllipse(img, bx, by, r, r * 0.75, [=](double px, double py) {
             return PaintShade(c, 1.15 - 0.3 * ((px - bx) + (py - by)) / (2 * r));
         });
-        if (!k.snow && k.trees != TreeBare) {
-            for (int i = 0; i < 4; ++i)
+        if (k.trees != TreeBare) {
+            for (int i = 0; i < 3; ++i)
                 PaintEllipse(img, bx + rng.Range(-r, r) * 0.7, by - rng.Range(0, r * 0.6), 3, 3, i % 2 ? k.flowerA : k.flowerB);
+        }
+        // Tufts of grass between the bushes.
+        for (int i = 0; i < 3; ++i) {
+            const double gx = bx + r + rng.Range(0, r), gy = CityHeight - rng.Range(14, 40);
+            for (int b = -1; b <= 1; ++b) PaintLine(img, gx, gy, gx + b * 4, gy - 9, 1.6, PaintShade(k.grassNear, 0.7));
         }
     }
     if (k.mist > 0) {
