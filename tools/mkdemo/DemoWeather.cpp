@@ -236,6 +236,85 @@ CDemoImage MakeCoinFrame(int f) {
     return img;
 }
 
+// One frame of the calendar's turning gear; fourteen frames turn it by one tooth, so the loop is seamless.
+CDemoImage MakeGear(int frame, bool winter) {
+    CDemoImage art(128, 128);
+    const int teeth = 12;
+    const double turn = 2 * Pi / teeth * frame / 14.0;
+    std::vector<PaintPoint> gear;
+    for (int i = 0; i < teeth * 4; ++i) {
+        const double a = turn + 2 * Pi * i / (teeth * 4);
+        const double r = (i % 4 == 0 || i % 4 == 1) ? 58 : 46;
+        gear.push_back({64 + r * std::cos(a), 64 + r * std::sin(a)});
+    }
+    const DemoRgba metal = winter ? PaintRgb(190, 214, 236) : PaintRgb(214, 160, 60);
+    PaintPolygon(art, gear, [=](double x, double y) { return PaintShade(metal, 1.2 - 0.45 * (x + y) / 256); });
+    PaintEllipse(art, 64, 64, 30, 30, PaintShade(metal, 0.7));
+    for (int i = 0; i < 4; ++i) {
+        const double a = turn + Pi / 2 * i;
+        PaintLine(art, 64, 64, 64 + 40 * std::cos(a), 64 + 40 * std::sin(a), 8, PaintShade(metal, 0.9));
+    }
+    PaintEllipse(art, 64, 64, 10, 10, PaintRgb(70, 50, 30));
+    if (winter) {
+        for (int i = 0; i < teeth; ++i) {
+            const double a = turn + 2 * Pi * i / teeth + 0.1;
+            PaintEllipse(art, 64 + 56 * std::cos(a), 64 + 56 * std::sin(a), 4, 3, PaintRgb(255, 255, 255));
+        }
+    }
+    return PaintOutlined(art, 1, Ink);
+}
+
+// The calendar's page for a season: its sign and its name.
+CDemoImage MakeCalendarFace(int kind) {
+    static const char* const names[] = {"Spring", "Summer", "Autumn", "Winter"};
+    CDemoImage img(256, 256);
+    PaintRect(img, 8, 8, 248, 248, PaintRgb(120, 80, 40));
+    PaintRect(img, 14, 14, 242, 242, PaintRgb(250, 242, 220));
+    PaintRect(img, 14, 14, 242, 62, kind == 3 ? PaintRgb(70, 110, 180) : kind == 2 ? PaintRgb(200, 100, 40) : PaintRgb(80, 160, 80));
+    const int tw = PaintText(nullptr, names[kind], 0, 0, 30, true, Ink);
+    PaintText(&img, names[kind], 128 - tw / 2.0, 50, 30, true, PaintRgb(255, 250, 230));
+    if (kind == 0 || kind == 1) {
+        for (int i = 0; i < 5; ++i) {
+            const double a = 2 * Pi * i / 5;
+            PaintEllipse(img, 128 + 30 * std::cos(a), 150 + 30 * std::sin(a), 24, 24, kind ? PaintRgb(250, 200, 60) : PaintRgb(250, 150, 190));
+        }
+        PaintEllipse(img, 128, 150, 18, 18, PaintRgb(250, 230, 90));
+    } else if (kind == 2) {
+        PaintImage(img, MakeLeaf(PaintRgb(230, 120, 40)), 58, 86, 4.4);
+    } else {
+        CDemoImage flake = MakeSnowflake();
+        for (int y = 0; y < flake.Height(); ++y)
+            for (int x = 0; x < flake.Width(); ++x) flake.At(x, y) = DemoRgba{90, 150, 220, flake.At(x, y).a};
+        PaintImage(img, flake, 64, 86, 4.0);
+    }
+    return img;
+}
+
+// The flower bed's texture for a season.
+CDemoImage MakeFlowerBed(int kind) {
+    CDemoImage img(256, 128);
+    const DemoRgba soil = kind == 3 ? PaintRgb(236, 242, 252) : PaintRgb(110, 76, 46);
+    PaintRect(img, 0, 0, 256, 128, [=](double x, double y) { return PaintShade(soil, 0.9 + 0.2 * PaintNoise(x, y, 16, 61)); });
+    const DemoRgba petals[4][2] = {{PaintRgb(250, 120, 160), PaintRgb(250, 230, 90)},
+                                   {PaintRgb(240, 70, 60), PaintRgb(250, 250, 250)},
+                                   {PaintRgb(240, 140, 40), PaintRgb(180, 60, 150)},
+                                   {PaintRgb(210, 30, 40), PaintRgb(40, 110, 60)}};
+    uint32_t seed = uint32_t(kind * 17 + 3);
+    for (int i = 0; i < 70; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double x = (seed >> 8) % 256, y = (seed >> 18) % 128;
+        if (kind == 3) {
+            PaintEllipse(img, x, y, 7, 4, petals[3][1]);
+            PaintEllipse(img, x + 2, y - 2, 2.5, 2.5, petals[3][0]);
+        } else {
+            PaintEllipse(img, x, y + 4, 3, 6, PaintRgb(60, 140, 60));
+            PaintEllipse(img, x, y, 6, 6, petals[kind][i % 2]);
+            PaintEllipse(img, x, y, 2, 2, PaintRgb(250, 220, 80));
+        }
+    }
+    return img;
+}
+
 }  // namespace
 
 bool GenerateDemoWeather(const std::string& out) {
@@ -278,6 +357,18 @@ bool GenerateDemoWeather(const std::string& out) {
         ok = beam.SavePng(out, "graph\\city\\weather\\sunbeam.png") && ok;
     }
     ok = MakeCoinGhost().SavePng(out, "graph\\city\\coin_ghost.png") && ok;
+    for (int f = 1; f <= 14; ++f) {
+        char name[64];
+        std::snprintf(name, sizeof name, "graph\\city\\anim\\calendar_gear_summer_%03d.png", f);
+        ok = MakeGear(f - 1, false).SavePng(out, name) && ok;
+        std::snprintf(name, sizeof name, "graph\\city\\anim\\calendar_gear_winter_%03d.png", f);
+        ok = MakeGear(f - 1, true).SavePng(out, name) && ok;
+    }
+    const char* const seasons[] = {"spring", "summer", "autumn", "winter"};
+    for (int i = 0; i < 4; ++i) {
+        ok = MakeCalendarFace(i).SavePng(out, std::string("graph\\city\\anim\\city_calendar_") + seasons[i] + ".png") && ok;
+        ok = MakeFlowerBed(i).SavePng(out, std::string("graph\\city\\anim\\city_flowers_") + seasons[i] + ".png") && ok;
+    }
     for (int f = 0; f < 12; ++f) {
         char name[40];
         std::snprintf(name, sizeof name, "graph\\m3\\Coin\\%02d.png", f);
