@@ -870,7 +870,7 @@ bool MakeMarks(const std::string& out) {
     });
     PaintEllipse(lock, 20, 28, 4, 4, PaintRgb(60, 40, 20));
     PaintRect(lock, 18, 28, 22, 36, PaintRgb(60, 40, 20));
-    return ok.SavePng(out, "graph\\i\\iFace_blng_ok.png") && lock.SavePng(out, "graph\\i\\iFace_blng_lock.png");
+    return PaintSave(ok, out, "graph\\i\\iFace_blng_ok.png") && PaintSave(lock, out, "graph\\i\\iFace_blng_lock.png");
 }
 
 // Ghost way points on the street and the squares, in city coordinates.
@@ -923,16 +923,16 @@ std::string PlotPictureName(int num, bool winter) {
 bool GenerateDemoBuilding(const std::string& outDir, int n) {
     const CityBuildingSite& s = CityBuilding(n);
     const CDemoImage built = MakeBuildingPicture(n, false, true);
-    bool ok = built.SavePng(outDir, BuiltPictureName(n, false));
-    ok = MakeBuildingPicture(n, true, true).SavePng(outDir, BuiltPictureName(n, true)) && ok;
-    ok = MakeBuildingPicture(n, false, false).SavePng(outDir, PlotPictureName(n, false)) && ok;
-    ok = MakeBuildingPicture(n, true, false).SavePng(outDir, PlotPictureName(n, true)) && ok;
+    bool ok = PaintSave(built, outDir, BuiltPictureName(n, false));
+    ok = PaintSave(MakeBuildingPicture(n, true, true), outDir, BuiltPictureName(n, true)) && ok;
+    ok = PaintSave(MakeBuildingPicture(n, false, false), outDir, PlotPictureName(n, false)) && ok;
+    ok = PaintSave(MakeBuildingPicture(n, true, false), outDir, PlotPictureName(n, true)) && ok;
     const std::string k = Padded(n);
-    ok = MakeIcon(built, true).SavePng(outDir, "graph\\Buildings\\icon_on_" + k + ".png") && ok;
-    ok = MakeIcon(built, false).SavePng(outDir, "graph\\Buildings\\icon_off_" + k + ".png") && ok;
-    ok = MakeCard(built).SavePng(outDir, "graph\\Buildings\\icon_" + k + ".png") && ok;
-    ok = MakeHeader(s.name).SavePng(outDir, "graph\\Buildings\\header_" + k + ".png") && ok;
-    ok = MakeDescr(s.descr).SavePng(outDir, "graph\\Buildings\\descr_" + k + ".png") && ok;
+    ok = PaintSave(MakeIcon(built, true), outDir, "graph\\Buildings\\icon_on_" + k + ".png") && ok;
+    ok = PaintSave(MakeIcon(built, false), outDir, "graph\\Buildings\\icon_off_" + k + ".png") && ok;
+    ok = PaintSave(MakeCard(built), outDir, "graph\\Buildings\\icon_" + k + ".png") && ok;
+    ok = PaintSave(MakeHeader(s.name), outDir, "graph\\Buildings\\header_" + k + ".png") && ok;
+    ok = PaintSave(MakeDescr(s.descr), outDir, "graph\\Buildings\\descr_" + k + ".png") && ok;
     return ok;
 }
 

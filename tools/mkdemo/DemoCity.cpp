@@ -362,8 +362,8 @@ bool MakeSeasonPictures(const std::string& out, int season) {
     PaintTrees(city, k, season);
     bool ok = true;
     for (int c = 0; c < 3; ++c) {
-        ok = PaintCrop(city, c * 1024, 0, 1024, 512).SavePng(out, PieceName(season, true, c)) && ok;
-        ok = PaintCrop(city, c * 1024, 512, 1024, 256).SavePng(out, PieceName(season, false, c)) && ok;
+        ok = PaintSave(PaintCrop(city, c * 1024, 0, 1024, 512), out, PieceName(season, true, c)) && ok;
+        ok = PaintSave(PaintCrop(city, c * 1024, 512, 1024, 256), out, PieceName(season, false, c)) && ok;
     }
     return ok;
 }

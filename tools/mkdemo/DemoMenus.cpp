@@ -235,10 +235,10 @@ CDemoImage MakeCityArrow(bool left, bool glow) {
 
 bool GenerateDemoMenus(const std::string& out) {
     bool ok = true;
-    ok = MakePanel(420, 540).SavePng(out, Name("panel_logo")) && ok;
-    ok = MakePanel(560, 360).SavePng(out, Name("panel_dialog")) && ok;
-    ok = MakePanel(460, 240).SavePng(out, Name("panel_small")) && ok;
-    ok = MakePanel(520, 580).SavePng(out, Name("panel_list")) && ok;
+    ok = PaintSave(MakePanel(420, 540), out, Name("panel_logo")) && ok;
+    ok = PaintSave(MakePanel(560, 360), out, Name("panel_dialog")) && ok;
+    ok = PaintSave(MakePanel(460, 240), out, Name("panel_small")) && ok;
+    ok = PaintSave(MakePanel(520, 580), out, Name("panel_list")) && ok;
     const struct {
         const char* name;
         int w, h;
@@ -246,17 +246,17 @@ bool GenerateDemoMenus(const std::string& out) {
     } buttons[] = {{"button", 260, 64, PaintRgb(70, 150, 90)}, {"button_small", 170, 54, PaintRgb(70, 130, 180)},
                    {"button_red", 170, 54, PaintRgb(190, 70, 60)}, {"name_slot", 320, 46, PaintRgb(150, 110, 70)}};
     for (const auto& b : buttons) {
-        ok = MakeButton(b.w, b.h, b.hue, Normal).SavePng(out, Name(b.name)) && ok;
-        ok = MakeButton(b.w, b.h, b.hue, Glow).SavePng(out, Name(std::string(b.name) + "_glow")) && ok;
-        ok = MakeButton(b.w, b.h, b.hue, Disabled).SavePng(out, Name(std::string(b.name) + "_d")) && ok;
+        ok = PaintSave(MakeButton(b.w, b.h, b.hue, Normal), out, Name(b.name)) && ok;
+        ok = PaintSave(MakeButton(b.w, b.h, b.hue, Glow), out, Name(std::string(b.name) + "_glow")) && ok;
+        ok = PaintSave(MakeButton(b.w, b.h, b.hue, Disabled), out, Name(std::string(b.name) + "_d")) && ok;
     }
     const char* arrows[] = {"arrow_left", "arrow_right", "arrow_up", "arrow_down", "close"};
     for (int i = 0; i < 5; ++i) {
         const int size = i == 4 ? 44 : 56;
         const DemoRgba hue = i == 4 ? PaintRgb(190, 70, 60) : PaintRgb(200, 140, 60);
-        ok = MakeRoundButton(size, hue, Normal, i).SavePng(out, Name(arrows[i])) && ok;
-        ok = MakeRoundButton(size, hue, Glow, i).SavePng(out, Name(std::string(arrows[i]) + "_glow")) && ok;
-        ok = MakeRoundButton(size, hue, Disabled, i).SavePng(out, Name(std::string(arrows[i]) + "_d")) && ok;
+        ok = PaintSave(MakeRoundButton(size, hue, Normal, i), out, Name(arrows[i])) && ok;
+        ok = PaintSave(MakeRoundButton(size, hue, Glow, i), out, Name(std::string(arrows[i]) + "_glow")) && ok;
+        ok = PaintSave(MakeRoundButton(size, hue, Disabled, i), out, Name(std::string(arrows[i]) + "_d")) && ok;
     }
     const struct {
         const char* name;
@@ -266,18 +266,18 @@ bool GenerateDemoMenus(const std::string& out) {
                   {"back", "Menu"}, {"choose", "Choose"}, {"new", "New Player"}, {"delete", "Delete"},
                   {"cancel", "Cancel"}, {"close", "Close"}};
     for (const auto& t : titles) {
-        ok = MakeTitle(260, 64, t.text, 26).SavePng(out, Name(std::string("title_") + t.name)) && ok;
-        ok = MakeTitle(170, 54, t.text, 20).SavePng(out, Name(std::string("title_small_") + t.name)) && ok;
+        ok = PaintSave(MakeTitle(260, 64, t.text, 26), out, Name(std::string("title_") + t.name)) && ok;
+        ok = PaintSave(MakeTitle(170, 54, t.text, 20), out, Name(std::string("title_small_") + t.name)) && ok;
     }
-    ok = MakeField(360, 50).SavePng(out, Name("name_field")) && ok;
-    ok = MakeLogo().SavePng(out, Name("logo")) && ok;
-    ok = MakeCityBar().SavePng(out, Name("city_bar")) && ok;
-    ok = MakeCoinPlate().SavePng(out, Name("coin_plate")) && ok;
-    ok = MakeProgress(true).SavePng(out, Name("progress_frame")) && ok;
-    ok = MakeProgress(false).SavePng(out, Name("progress_bar")) && ok;
-    ok = MakeStar().SavePng(out, Name("progress_mark")) && ok;
-    ok = MakeCityArrow(true, false).SavePng(out, Name("city_arrow_left")) && ok;
-    ok = MakeCityArrow(false, false).SavePng(out, Name("city_arrow_right")) && ok;
-    ok = MakeCityArrow(true, true).SavePng(out, Name("city_arrow_glow")) && ok;
+    ok = PaintSave(MakeField(360, 50), out, Name("name_field")) && ok;
+    ok = PaintSave(MakeLogo(), out, Name("logo")) && ok;
+    ok = PaintSave(MakeCityBar(), out, Name("city_bar")) && ok;
+    ok = PaintSave(MakeCoinPlate(), out, Name("coin_plate")) && ok;
+    ok = PaintSave(MakeProgress(true), out, Name("progress_frame")) && ok;
+    ok = PaintSave(MakeProgress(false), out, Name("progress_bar")) && ok;
+    ok = PaintSave(MakeStar(), out, Name("progress_mark")) && ok;
+    ok = PaintSave(MakeCityArrow(true, false), out, Name("city_arrow_left")) && ok;
+    ok = PaintSave(MakeCityArrow(false, false), out, Name("city_arrow_right")) && ok;
+    ok = PaintSave(MakeCityArrow(true, true), out, Name("city_arrow_glow")) && ok;
     return ok;
 }

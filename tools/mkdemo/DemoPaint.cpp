@@ -256,6 +256,42 @@ CDemoImage PaintOutlined(const CDemoImage& src, int width, DemoRgba colour) {
     return out;
 }
 
+bool PaintSave(CDemoImage img, const std::string& outDir, const std::string& resourceName) {
+    const int w = img.Width(), h = img.Height();
+    std::vector<uint8_t> known(size_t(w) * size_t(h));
+    std::vector<size_t> frontier;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) known[size_t(y) * size_t(w) + size_t(x)] = img.At(x, y).a > 0;
+    }
+    // A few rings outward are enough for bilinear filtering at any scale the game draws.
+    for (int pass = 0; pass < 4; ++pass) {
+        frontier.clear();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (known[size_t(y) * size_t(w) + size_t(x)]) continue;
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int j = -1; j <= 1; ++j) {
+                    for (int i = -1; i <= 1; ++i) {
+                        const int sx = x + i, sy = y + j;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h || !known[size_t(sy) * size_t(w) + size_t(sx)]) continue;
+                        const DemoRgba& c = img.At(sx, sy);
+                        r += c.r;
+                        g += c.g;
+                        b += c.b;
+                        ++n;
+                    }
+                }
+                if (!n) continue;
+                img.At(x, y) = DemoRgba{uint8_t(r / n), uint8_t(g / n), uint8_t(b / n), 0};
+                frontier.push_back(size_t(y) * size_t(w) + size_t(x));
+            }
+        }
+        if (frontier.empty()) break;
+        for (size_t at : frontier) known[at] = 1;
+    }
+    return img.SavePng(outDir, resourceName);
+}
+
 int PaintText(CDemoImage* img, const char* text, double x, double baseline, int pixels, bool bold, DemoRgba colour) {
     const std::lock_guard<std::mutex> hold(g_faceLock);
     FT_Face face = g_faces.Get(bold);

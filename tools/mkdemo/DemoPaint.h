@@ -50,6 +50,10 @@ CDemoImage PaintGreyed(const CDemoImage& src, double brightness);
 // A dark outline of the given width around every opaque shape of the image, painted under it.
 CDemoImage PaintOutlined(const CDemoImage& src, int width, DemoRgba colour);
 
+// Saves the picture as PNG after giving its fully transparent texels the colour of their nearest opaque
+// neighbours: a filtered, scaled draw then blends an edge with its own colour, not with black.
+bool PaintSave(CDemoImage img, const std::string& outDir, const std::string& resourceName);
+
 // Text through FreeType (the demo font); the pen starts at (x, baseline). Returns the advance in pixels,
 // or -1 when the font cannot be opened. Measures only when img is null.
 int PaintText(CDemoImage* img, const char* text, double x, double baseline, int pixels, bool bold, DemoRgba colour);

@@ -320,59 +320,59 @@ CDemoImage MakeFlowerBed(int kind) {
 bool GenerateDemoWeather(const std::string& out) {
     bool ok = true;
     const CDemoImage ship = MakeShip();
-    ok = ship.SavePng(out, "graph\\city\\Ship.png") && ok;
-    ok = Mirrored(ship).SavePng(out, "graph\\city\\ShipLeft.png") && ok;
-    ok = MakeBalloon().SavePng(out, "graph\\city\\Balloon.png") && ok;
-    ok = MakePlane().SavePng(out, "graph\\city\\Plane.png") && ok;
+    ok = PaintSave(ship, out, "graph\\city\\Ship.png") && ok;
+    ok = PaintSave(Mirrored(ship), out, "graph\\city\\ShipLeft.png") && ok;
+    ok = PaintSave(MakeBalloon(), out, "graph\\city\\Balloon.png") && ok;
+    ok = PaintSave(MakePlane(), out, "graph\\city\\Plane.png") && ok;
     for (int i = 0; i < 3; ++i)
-        ok = MakeRainCloud(i).SavePng(out, "graph\\city\\weather\\rain_cloud_" + std::to_string(i + 1) + ".png") && ok;
-    ok = MakeRainVeil().SavePng(out, "graph\\city\\weather\\rain_veil.png") && ok;
-    ok = MakeRainbow().SavePng(out, "graph\\city\\weather\\rainbow.png") && ok;
+        ok = PaintSave(MakeRainCloud(i), out, "graph\\city\\weather\\rain_cloud_" + std::to_string(i + 1) + ".png") && ok;
+    ok = PaintSave(MakeRainVeil(), out, "graph\\city\\weather\\rain_veil.png") && ok;
+    ok = PaintSave(MakeRainbow(), out, "graph\\city\\weather\\rainbow.png") && ok;
     for (int i = 0; i < 4; ++i)
-        ok = MakeSoftCloud(i, 256, 128, PaintRgb(255, 255, 255, 230))
-                 .SavePng(out, "graph\\city\\weather\\cloud_" + std::to_string(i + 1) + ".png") && ok;
-    ok = MakeSoftCloud(9, 256, 128, PaintRgb(236, 240, 246, 110)).SavePng(out, "graph\\city\\weather\\fog.png") && ok;
-    ok = MakeSoftCloud(5, 64, 64, PaintRgb(200, 200, 206, 200)).SavePng(out, "graph\\city\\weather\\smoke.png") && ok;
+        ok = PaintSave(MakeSoftCloud(i, 256, 128, PaintRgb(255, 255, 255, 230)), out,
+                       "graph\\city\\weather\\cloud_" + std::to_string(i + 1) + ".png") && ok;
+    ok = PaintSave(MakeSoftCloud(9, 256, 128, PaintRgb(236, 240, 246, 110)), out, "graph\\city\\weather\\fog.png") && ok;
+    ok = PaintSave(MakeSoftCloud(5, 64, 64, PaintRgb(200, 200, 206, 200)), out, "graph\\city\\weather\\smoke.png") && ok;
     {
         CDemoImage drop(8, 32);
         PaintPolygon(drop, {{4, 0}, {6, 24}, {4, 31}, {2, 24}}, [](double, double y) {
             return PaintRgb(200, 220, 255, int(60 + 160 * y / 32));
         });
-        ok = drop.SavePng(out, "graph\\city\\weather\\raindrop.png") && ok;
+        ok = PaintSave(drop, out, "graph\\city\\weather\\raindrop.png") && ok;
     }
-    ok = MakeSnowflake().SavePng(out, "graph\\city\\weather\\snowflake.png") && ok;
+    ok = PaintSave(MakeSnowflake(), out, "graph\\city\\weather\\snowflake.png") && ok;
     const DemoRgba leaves[3] = {PaintRgb(240, 140, 40), PaintRgb(200, 60, 40), PaintRgb(240, 200, 60)};
-    for (int i = 0; i < 3; ++i) ok = MakeLeaf(leaves[i]).SavePng(out, "graph\\city\\weather\\leaf_" + std::to_string(i + 1) + ".png") && ok;
+    for (int i = 0; i < 3; ++i) ok = PaintSave(MakeLeaf(leaves[i]), out, "graph\\city\\weather\\leaf_" + std::to_string(i + 1) + ".png") && ok;
     {
         CDemoImage sparkle(32, 32);
         PaintSoftBlob(sparkle, 16, 16, 15, 15, PaintRgb(255, 240, 180, 200));
         PaintPolygon(sparkle, {{16, 0}, {18, 14}, {32, 16}, {18, 18}, {16, 32}, {14, 18}, {0, 16}, {14, 14}}, PaintRgb(255, 255, 240));
-        ok = sparkle.SavePng(out, "graph\\city\\weather\\sparkle.png") && ok;
+        ok = PaintSave(sparkle, out, "graph\\city\\weather\\sparkle.png") && ok;
         CDemoImage beam(64, 512);
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 64; ++x) {
                 const double u = std::fabs(x + 0.5 - 32) / 32, v = y / 512.0;
                 beam.At(x, y) = PaintRgb(255, 246, 200, int(90 * (1 - u * u) * (1 - v)));
             }
-        ok = beam.SavePng(out, "graph\\city\\weather\\sunbeam.png") && ok;
+        ok = PaintSave(beam, out, "graph\\city\\weather\\sunbeam.png") && ok;
     }
-    ok = MakeCoinGhost().SavePng(out, "graph\\city\\coin_ghost.png") && ok;
+    ok = PaintSave(MakeCoinGhost(), out, "graph\\city\\coin_ghost.png") && ok;
     for (int f = 1; f <= 14; ++f) {
         char name[64];
         std::snprintf(name, sizeof name, "graph\\city\\anim\\calendar_gear_summer_%03d.png", f);
-        ok = MakeGear(f - 1, false).SavePng(out, name) && ok;
+        ok = PaintSave(MakeGear(f - 1, false), out, name) && ok;
         std::snprintf(name, sizeof name, "graph\\city\\anim\\calendar_gear_winter_%03d.png", f);
-        ok = MakeGear(f - 1, true).SavePng(out, name) && ok;
+        ok = PaintSave(MakeGear(f - 1, true), out, name) && ok;
     }
     const char* const seasons[] = {"spring", "summer", "autumn", "winter"};
     for (int i = 0; i < 4; ++i) {
-        ok = MakeCalendarFace(i).SavePng(out, std::string("graph\\city\\anim\\city_calendar_") + seasons[i] + ".png") && ok;
-        ok = MakeFlowerBed(i).SavePng(out, std::string("graph\\city\\anim\\city_flowers_") + seasons[i] + ".png") && ok;
+        ok = PaintSave(MakeCalendarFace(i), out, std::string("graph\\city\\anim\\city_calendar_") + seasons[i] + ".png") && ok;
+        ok = PaintSave(MakeFlowerBed(i), out, std::string("graph\\city\\anim\\city_flowers_") + seasons[i] + ".png") && ok;
     }
     for (int f = 0; f < 12; ++f) {
         char name[40];
         std::snprintf(name, sizeof name, "graph\\m3\\Coin\\%02d.png", f);
-        ok = MakeCoinFrame(f).SavePng(out, name) && ok;
+        ok = PaintSave(MakeCoinFrame(f), out, name) && ok;
     }
     return ok;
 }
