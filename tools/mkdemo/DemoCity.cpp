@@ -382,6 +382,11 @@ std::string EffectLine(const char* kind, int id, const char* file, int x, int y)
            Attr("y", y) + " />\n";
 }
 
+std::string SceneLine(int id, const char* file, int x, int y) {
+    return std::string("    <Scn") + Attr("id", id) + " fname=\"graph\\city\\anim\\" + file + "\"" + Attr("x", x) +
+           Attr("y", y) + " />\n";
+}
+
 // Where the coin ghosts hover, over the roofs across the whole city.
 const int CoinGhosts[10][2] = {{260, 330}, {610, 300}, {980, 360}, {1260, 290}, {1600, 340},
                                {1980, 300}, {2240, 350}, {2480, 300}, {2820, 340}, {3000, 290}};
@@ -408,14 +413,6 @@ std::string SeasonXml(int season) {
     xml += TextureLine(150, "graph\\city\\Balloon.png", 1100, 150);
     xml += TextureLine(140, "graph\\city\\Ship.png", 1200, 394);
     for (int i = 0; i < 3; ++i) xml += EffectLine("Ps", 720 + i, "fog.psi", 512 + i * 1024, 500);
-    if (season == 2) {
-        for (int i = 0; i < 4; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "butterfly_%d.scn", i % 2 + 1);
-            xml += std::string("    <Scn") + Attr("id", 740 + i) + " fname=\"graph\\city\\anim\\" + name + "\"" +
-                   Attr("x", 400 + i * 700) + Attr("y", 400) + " />\n";
-        }
-    }
     // Buildings in drawing order: the back row first, then by their ground line and from left to right.
     std::vector<int> order;
     for (int n = 1; n <= CityBuildings; ++n) order.push_back(n);
@@ -430,8 +427,23 @@ std::string SeasonXml(int season) {
         xml += TextureLine(PlotItemId(n), PlotPictureName(n, winter), x, y);
         xml += TextureLine(BuiltItemId(n), BuiltPictureName(n, winter), x, y);
         if (n == 29) xml += EffectLine("Ps", 713, "boiler_smoke.psi", s.centreX + s.width / 2 - 30, s.baseY - s.height);
+        // The animated scenes stand on their buildings' sites.
+        if (n == 1) xml += SceneLine(10, "calendar.scn", s.centreX, s.baseY - s.height / 2);
+        if (n == 24) {
+            xml += SceneLine(240, "plane_takeoff.scn", s.centreX, s.baseY - 40);
+            xml += SceneLine(241, "plane_landing.scn", s.centreX, s.baseY - 40);
+        }
+        if (n == 25) xml += SceneLine(170, "flower_bed.scn", s.centreX, s.baseY + 30);
     }
     xml += TextureLine(242, "graph\\city\\Plane.png", -250, 400);
+    // The summer flyers wander in front of the town.
+    if (season == 2) {
+        for (int i = 0; i < 4; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "butterfly_%d.scn", i % 2 + 1);
+            xml += SceneLine(740 + i, name, 400 + i * 700, 400);
+        }
+    }
     for (int i = 0; i < 10; ++i) xml += EffectLine("Ps", 600 + i, "coin_ghost.psi", CoinGhosts[i][0], CoinGhosts[i][1]);
     xml += "</ElementsList>\n";
     return xml;
