@@ -5,13 +5,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "runtime/Xml.h"
 
 namespace {
@@ -208,6 +212,55 @@ TEST(DemoCityData, AllThirtyBuildingsCanBeBought) {
         }
     }
     EXPECT_EQ(built.size(), 30u);
+}
+
+// Each season drawn as the city shows it with every building built, kept as a preview for the eye;
+// every picture must decode, and the landscape must leave no pixel of the city uncovered.
+TEST(DemoCityData, SeasonsComposeIntoWholePictures) {
+    int ghostPoints = 0;
+    std::set<int> plots;
+    for (const Building& b : ReadBuildings(ghostPoints)) {
+        if (b.items.size() > 1) plots.insert(b.items[1]);
+    }
+    std::filesystem::create_directories(QM_ARTIFACT_DIR);
+    for (int season = 0; season <= 4; ++season) {
+        const std::string set = "graph\\city\\" + std::to_string(season) + ".xml";
+        std::vector<uint32_t> city(size_t(3072) * 768, 0);
+        for (const SetItem& item : ReadSet(set)) {
+            // Weather and the moving things start hidden; plots give way to the built looks.
+            if (item.kind != "Texture" || plots.count(item.id) || (item.id >= 400 && item.id < 1000 && item.id != 0)) continue;
+            if (item.id == 140 || item.id == 150 || item.id == 242) continue;
+            std::ifstream in(DataPath(item.fname), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            plat::ImageArgb img;
+            ASSERT_TRUE(plat::DecodeImage(bytes.data(), bytes.size(), false, img)) << item.fname;
+            for (int y = 0; y < img.height; ++y) {
+                for (int x = 0; x < img.width; ++x) {
+                    const int cx = int(item.x) + x, cy = int(item.y) + y;
+                    if (cx < 0 || cy < 0 || cx >= 3072 || cy >= 768) continue;
+                    const uint32_t src = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+                    uint32_t& dst = city[size_t(cy) * 3072 + size_t(cx)];
+                    const uint32_t a = src >> 24;
+                    if (a == 0) continue;
+                    if ((dst >> 24) == 0) {
+                        dst = src;
+                        continue;
+                    }
+                    uint32_t out = std::max(dst >> 24, a) << 24;
+                    for (int sh = 0; sh < 24; sh += 8) {
+                        const uint32_t sc = (src >> sh) & 0xFF, dc = (dst >> sh) & 0xFF;
+                        out |= ((sc * a + dc * (255 - a)) / 255) << sh;
+                    }
+                    dst = out;
+                }
+            }
+        }
+        size_t uncovered = 0;
+        for (uint32_t px : city) uncovered += (px >> 24) != 0xFF;
+        EXPECT_EQ(uncovered, 0u) << set;
+        const std::string path = std::string(QM_ARTIFACT_DIR) + "/city_season_" + std::to_string(season) + ".png";
+        EXPECT_TRUE(plat::WritePng(path, 3072, 768, city.data())) << path;
+    }
 }
 
 }  // namespace

@@ -248,7 +248,8 @@ void PaintLandscape(CDemoImage& img, const SeasonLook& k, int season) {
                          PaintRgb(236, 244, 252, 230));
         }
     }
-    // The near bank: a stone quay, then the ground of the town.
+    // The near bank: a stone quay on its mortar, then the ground of the town.
+    PaintRect(img, 0, RiverBottom - 2, CityWidth, RiverBottom + 12, PaintRgb(96, 90, 84));
     for (int x = 0; x < CityWidth; x += 22) {
         const DemoRgba st = PaintShade(PaintRgb(176, 168, 156), 0.92 + 0.1 * rng.Next());
         PaintRect(img, x, RiverBottom - 2, x + 21, RiverBottom + 10, st);
