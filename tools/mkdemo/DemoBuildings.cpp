@@ -834,8 +834,13 @@ CDemoImage MakeCard(const CDemoImage& built) {
 CDemoImage MakeHeader(const char* name) {
     CDemoImage img(320, 48);
     const int tw = PaintText(nullptr, name, 0, 0, 28, true, Ink);
-    PaintText(&img, name, 160 - tw / 2.0 + 2, 36, 28, true, PaintRgb(60, 30, 10, 160));
-    PaintText(&img, name, 160 - tw / 2.0, 34, 28, true, PaintRgb(250, 226, 150));
+    // Gold letters with a dark rim read on the parchment and on the city alike.
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (dx * dx + dy * dy <= 5) PaintText(&img, name, 160 - tw / 2.0 + dx, 34 + dy, 28, true, PaintRgb(80, 44, 16));
+        }
+    }
+    PaintText(&img, name, 160 - tw / 2.0, 34, 28, true, PaintRgb(252, 224, 130));
     return img;
 }
 

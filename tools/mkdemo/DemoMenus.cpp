@@ -231,6 +231,23 @@ CDemoImage MakeCityArrow(bool left, bool glow) {
     return PaintOutlined(art, 2, PaintFade(Ink, 0.9));
 }
 
+// The buy menu's price plate: green when the coins suffice, red when they do not.
+CDemoImage MakePricePlate(bool affordable) {
+    CDemoImage img(200, 60);
+    const DemoRgba face = affordable ? PaintRgb(80, 160, 80) : PaintRgb(180, 70, 60);
+    PaintPolygon(img, RoundRect(2, 4, 198, 58, 24), PaintRgb(0, 0, 0, 70));
+    PaintPolygon(img, RoundRect(2, 2, 198, 56, 24), Ink);
+    PaintPolygon(img, RoundRect(5, 5, 195, 53, 21), [=](double, double y) {
+        return PaintMix(PaintShade(face, 1.25), PaintShade(face, 0.7), y / 56);
+    });
+    PaintEllipse(img, 32, 29, 19, 19, PaintRgb(140, 90, 10));
+    PaintEllipse(img, 32, 29, 17, 17, [](double x, double y) {
+        return PaintMix(PaintRgb(255, 240, 140), PaintRgb(214, 140, 30), ((x - 15) + (y - 12)) / 36);
+    });
+    PaintEllipse(img, 32, 29, 11, 11, PaintRgb(240, 190, 70));
+    return img;
+}
+
 }  // namespace
 
 bool GenerateDemoMenus(const std::string& out) {
@@ -276,6 +293,9 @@ bool GenerateDemoMenus(const std::string& out) {
     ok = PaintSave(MakeProgress(true), out, Name("progress_frame")) && ok;
     ok = PaintSave(MakeProgress(false), out, Name("progress_bar")) && ok;
     ok = PaintSave(MakeStar(), out, Name("progress_mark")) && ok;
+    ok = PaintSave(MakePanel(600, 420), out, Name("panel_buy")) && ok;
+    ok = PaintSave(MakePricePlate(true), out, Name("price_ok")) && ok;
+    ok = PaintSave(MakePricePlate(false), out, Name("price_no")) && ok;
     ok = PaintSave(MakeCityArrow(true, false), out, Name("city_arrow_left")) && ok;
     ok = PaintSave(MakeCityArrow(false, false), out, Name("city_arrow_right")) && ok;
     ok = PaintSave(MakeCityArrow(true, true), out, Name("city_arrow_glow")) && ok;
