@@ -78,6 +78,10 @@ enum Texture { Plain, Bricks, Planks, Blocks };
 struct Painter {
     CDemoImage& img;
     bool winter;
+    // Mist, steam and glows go on a layer of their own above the outline, which would darken their edges.
+    CDemoImage& soft;
+
+    void Soft(double cx, double cy, double rx, double ry, DemoRgba c) { PaintSoftBlob(soft, cx, cy, rx, ry, c); }
 
     // Front face lit from the left, with its surface pattern.
     static PaintShader WallShader(double x0, double y0, double x1, DemoRgba c, Texture tex) {
@@ -226,7 +230,7 @@ struct Painter {
         PaintPolygon(img, shape, Cream);
         outline(0);
         if (winter) {
-            PaintSoftBlob(img, x + w / 2, y + h / 2, w * 1.6, h * 1.3, PaintRgb(255, 200, 90, 90));
+            Soft(x + w / 2, y + h / 2, w * 1.6, h * 1.3, PaintRgb(255, 200, 90, 90));
             PaintPolygon(img, shape, [=](double, double yy) {
                 return PaintMix(PaintRgb(255, 236, 150), PaintRgb(240, 150, 50), (yy - y) / h);
             });
@@ -316,8 +320,8 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Box(L + 6, B - 80, R - 14, B, 12, Brick, Bricks);
         p.Hip(L + 6, R - 14, B - 80, B - 112, 6, 22, Slate);
         p.Box(R - 52, T + 4, R - 32, B - 100, 5, DarkStone, Blocks);
-        PaintSoftBlob(img, R - 40, T + 2, 22, 12, PaintRgb(255, 255, 255, 200));
-        PaintSoftBlob(img, R - 26, T - 6, 16, 10, PaintRgb(255, 255, 255, 170));
+        p.Soft(R - 40, T + 2, 22, 12, PaintRgb(255, 255, 255, 200));
+        p.Soft(R - 26, T - 6, 16, 10, PaintRgb(255, 255, 255, 170));
         p.Windows(L + 10, R - 18, B - 70, B - 40, 3, 1, 18, 22, true);
         p.Door(L + 30, B, 24, 34, DarkWood);
         break;
@@ -347,9 +351,9 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Door(cx, B, 22, 32);
         PaintPolygon(img, {{cx - 48, T + 56}, {cx + 48, T + 56}, {cx + 26, T + 84}, {cx - 26, T + 84}},
                      [=](double x, double) { return PaintShade(RoofBlue, 1.15 - 0.3 * (x - cx + 48) / 96); });
-        PaintSoftBlob(img, cx - 18, T + 40, 34, 26, PaintRgb(255, 255, 255, 240));
-        PaintSoftBlob(img, cx + 18, T + 34, 36, 28, PaintRgb(255, 255, 255, 240));
-        PaintSoftBlob(img, cx, T + 22, 34, 26, PaintRgb(255, 255, 255, 250));
+        p.Soft(cx - 18, T + 40, 34, 26, PaintRgb(255, 255, 255, 240));
+        p.Soft(cx + 18, T + 34, 36, 28, PaintRgb(255, 255, 255, 240));
+        p.Soft(cx, T + 22, 34, 26, PaintRgb(255, 255, 255, 250));
         break;
     }
     case 6: {  // rain tower: a water tank on a stone tower
@@ -422,7 +426,7 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
             c = PaintMix(c, PaintRgb(255, 255, 255), 0.35 - 0.3 * (y - T) / 110);
             return c;
         });
-        PaintSoftBlob(img, cx, T + 20, 26, 26, PaintRgb(255, 255, 255, 160));
+        p.Soft(cx, T + 20, 26, 26, PaintRgb(255, 255, 255, 160));
         break;
     }
     case 10: {  // windmill: a tapered tower with four sails
@@ -456,7 +460,7 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Box(L + 8, B - 86, R - 16, B, 12, PaintRgb(240, 206, 160), Planks);
         p.Gable(L + 8, R - 16, B - 86, T + 10, 8, 12, PaintRgb(170, 90, 50));
         p.Chimney(L + 24, T + 30, T + 60, 12);
-        PaintSoftBlob(img, L + 30, T + 14, 14, 10, PaintRgb(240, 240, 240, 150));
+        p.Soft(L + 30, T + 14, 14, 10, PaintRgb(240, 240, 240, 150));
         p.Window(L + 16, B - 64, 40, 30);
         p.Door(R - 42, B, 24, 36);
         PaintEllipse(img, cx, B - 100, 11, 9, PaintRgb(200, 140, 60));
@@ -555,8 +559,8 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Windows(cx - 26, cx + 26, T + 80, B - 44, 1, 3, 14, 20, true);
         p.Door(cx, B, 22, 30);
         p.Dome(cx, 34, 30, T + 62, PaintRgb(120, 140, 170));
-        PaintSoftBlob(img, cx - 28, T + 30, 30, 18, PaintRgb(230, 240, 250, 170));
-        PaintSoftBlob(img, cx + 22, T + 20, 34, 20, PaintRgb(230, 240, 250, 150));
+        p.Soft(cx - 28, T + 30, 30, 18, PaintRgb(230, 240, 250, 170));
+        p.Soft(cx + 22, T + 20, 34, 20, PaintRgb(230, 240, 250, 150));
         break;
     }
     case 20:  // observatory: a dome with a telescope slot
@@ -621,7 +625,7 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Window(cx - 6, B - 180, 12, 16, true);
         PaintRect(img, cx - 26, T + 64, cx + 26, T + 72, DarkStone);
         PaintRect(img, cx - 16, T + 36, cx + 16, T + 64, PaintRgb(255, 230, 140));
-        PaintSoftBlob(img, cx, T + 50, 40, 30, PaintRgb(255, 240, 160, 150));
+        p.Soft(cx, T + 50, 40, 30, PaintRgb(255, 240, 160, 150));
         PaintLine(img, cx - 4, T + 36, cx - 4, T + 64, 2, Ink);
         PaintLine(img, cx + 6, T + 36, cx + 6, T + 64, 2, Ink);
         p.Cone(cx, 22, T + 38, T + 12, RoofRed);
@@ -689,7 +693,7 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Wall(cx - 24, B - 40, cx + 14, B, PaintRgb(180, 214, 240), Blocks);
         PaintEllipse(img, cx - 5, B - 20, 12, 20, PaintRgb(40, 70, 110));
         PaintRect(img, cx - 17, B - 20, cx + 7, B, PaintRgb(40, 70, 110));
-        PaintSoftBlob(img, cx + 30, B - 90, 20, 20, PaintRgb(255, 255, 255, 140));
+        p.Soft(cx + 30, B - 90, 20, 20, PaintRgb(255, 255, 255, 140));
         break;
     }
     case 28: {  // water mill with its wheel
@@ -736,7 +740,7 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
             PaintLine(img, sx + 18 * std::cos(a), sy + 18 * std::sin(a), sx + 18 * std::cos(a) + 9 * std::cos(a - 0.8),
                       sy + 18 * std::sin(a) + 9 * std::sin(a - 0.8), 2.5, PaintRgb(170, 220, 255));
         }
-        PaintSoftBlob(img, sx, sy, 34, 34, PaintRgb(255, 255, 255, 150));
+        p.Soft(sx, sy, 34, 34, PaintRgb(255, 255, 255, 150));
         break;
     }
     default:
@@ -785,11 +789,12 @@ CDemoImage MakeBuildingPicture(int n, bool winter, bool built) {
     f.w = s.width;
     f.h = s.height;
     PaintSoftBlob(img, f.cx + 8, f.B - 2, s.width * 0.62, 12, PaintRgb(20, 30, 20, 110));
-    CDemoImage art(img.Width(), img.Height());
-    Painter p{art, winter};
+    CDemoImage art(img.Width(), img.Height()), soft(img.Width(), img.Height());
+    Painter p{art, winter, soft};
     if (built) DrawBuilt(p, n, f);
     else DrawPlot(p, n, f);
     PaintImage(img, PaintOutlined(art, 2, PaintFade(Ink, 0.85)), 0, 0);
+    PaintImage(img, soft, 0, 0);
     return img;
 }
 
