@@ -181,13 +181,18 @@ void PaintLandscape(CDemoImage& img, const SeasonLook& k, int season) {
     for (int x = -8; x <= CityWidth + 8; x += 8) far.push_back({double(x), 330 - Ridge(x, 55, 35, 14, 1.3)});
     far.push_back({CityWidth + 8.0, RiverTop + 10.0});
     far.push_back({-8, RiverTop + 10.0});
+    // Slopes that rise to the right face the light, the others fall into shade; only the long swells
+    // decide it, so the small creases do not streak the slopes.
+    std::vector<double> farTop(CityWidth), farLight(CityWidth);
+    for (int x = 0; x < CityWidth; ++x) {
+        farTop[size_t(x)] = 330 - Ridge(x + 0.5, 55, 35, 14, 1.3);
+        const double slope = (Ridge(x + 6.5, 55, 35, 0, 1.3) - Ridge(x - 5.5, 55, 35, 0, 1.3)) / 12;
+        farLight[size_t(x)] = 0.14 * std::clamp(slope * 2.5, -1.0, 1.0);
+    }
     PaintPolygon(img, far, [&](double x, double y) {
         DemoRgba c = PaintMix(k.mountain, k.skyHorizon, 0.15 + 0.5 * (y - 250) / 200);
-        // Slopes that rise to the right face the light; the others fall into shade.
-        const double top = 330 - Ridge(x, 55, 35, 14, 1.3);
-        // Only the long swells decide the light, so the small creases do not streak the slopes.
-        const double slope = (Ridge(x + 6, 55, 35, 0, 1.3) - Ridge(x - 6, 55, 35, 0, 1.3)) / 12;
-        c = PaintShade(c, 1.0 + 0.14 * std::clamp(slope * 2.5, -1.0, 1.0) * std::exp(-(y - top) / 70));
+        const size_t col = size_t(std::clamp(int(x), 0, CityWidth - 1));
+        c = PaintShade(c, 1.0 + farLight[col] * std::exp(-(y - farTop[col]) / 70));
         if (k.mountainSnow && y < 300 + 12 * PaintNoise(x, 0, 60, 5)) c = PaintMix(PaintRgb(250, 250, 255), c, 0.25);
         return c;
     });

@@ -197,6 +197,16 @@ CDemoImage PaintCrop(const CDemoImage& src, int x, int y, int w, int h) {
 }
 
 void PaintImage(CDemoImage& dst, const CDemoImage& src, double x, double y, double s, double alpha) {
+    if (s == 1.0 && alpha == 1.0 && x == std::floor(x) && y == std::floor(y)) {
+        // Texel for pixel: no filtering needed.
+        for (int j = 0; j < src.Height(); ++j) {
+            for (int i = 0; i < src.Width(); ++i) {
+                const DemoRgba& c = src.At(i, j);
+                if (c.a) dst.Blend(int(x) + i, int(y) + j, c);
+            }
+        }
+        return;
+    }
     const int x0 = std::max(0, int(std::floor(x))), y0 = std::max(0, int(std::floor(y)));
     const int x1 = std::min(dst.Width(), int(std::ceil(x + src.Width() * s)));
     const int y1 = std::min(dst.Height(), int(std::ceil(y + src.Height() * s)));
