@@ -6,8 +6,7 @@
 // so no texture needs padding and no transparent texel bleeds into a seam. "graph\city\%d.xml" places
 // the pieces, then the weather, the ship, the balloon, the thirty buildings (plot and built look each)
 // in back-to-front order, the plane and the coin ghosts. "graph\city\sunlight.xml" holds the screen-wide
-// weather. Effect items name descriptions under "graph\city\effects\"; an effect whose description is
-// missing is skipped by the loader, so the city still shows.
+// weather. Effect items name descriptions under "graph\city\effects\" (DemoCityEffects.cpp).
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -383,9 +382,9 @@ std::string TextureLine(int id, const std::string& file, int x, int y, const std
     return s;
 }
 
-std::string EffectLine(const char* kind, int id, const char* file, int x, int y) {
+std::string EffectLine(const char* kind, int id, const char* file, int x, int y, const std::string& extra = "") {
     return std::string("    <") + kind + Attr("id", id) + " fname=\"graph\\city\\effects\\" + file + "\"" + Attr("x", x) +
-           Attr("y", y) + " />\n";
+           Attr("y", y) + extra + " />\n";
 }
 
 std::string SceneLine(int id, const char* file, int x, int y) {
@@ -414,7 +413,10 @@ std::string SeasonXml(int season) {
     xml += EffectLine("Ps", 700, "cloud_generator.psi", 500, 300);
     for (int i = 0; i < 8; ++i) {
         const std::string f = "cloud_" + std::to_string(i % 4 + 1) + ".psi";
-        xml += EffectLine("Ps", 701 + i, f.c_str(), 190 + i * 384, 90 + (i % 3) * 50);
+        // Each cloud crosses the city on a slow loop that starts and ends off its edges; the wind
+        // (a faster rate set by the city) only speeds it up.
+        xml += EffectLine("Ps", 701 + i, f.c_str(), 190 + i * 384, 90 + (i % 3) * 50,
+                          Attr("period_x", 360 + 40 * (i % 3)) + Attr("min_x", -300) + Attr("max_x", CityWidth + 300));
     }
     xml += TextureLine(150, "graph\\city\\Balloon.png", 1100, 150);
     xml += TextureLine(140, "graph\\city\\Ship.png", 1200, 394);
@@ -484,6 +486,7 @@ bool GenerateDemoCity(const std::string& outDir) {
     }
     for (int n = 1; n <= CityBuildings; ++n) tasks.push_back([&outDir, n] { return GenerateDemoBuilding(outDir, n); });
     tasks.push_back([&outDir] { return GenerateDemoMenus(outDir); });
+    tasks.push_back([&outDir] { return GenerateDemoCityEffects(outDir); });
     tasks.push_back([&outDir] {
         return WriteDemoText(outDir, "graph\\city\\sunlight.xml", SunlightXml()) && GenerateDemoBuildingList(outDir);
     });

@@ -47,5 +47,7 @@ std::string PlotPictureName(int num, bool winter);
 bool GenerateDemoBuilding(const std::string& outDir, int n);
 bool GenerateDemoBuildingList(const std::string& outDir);
 bool GenerateDemoWeather(const std::string& outDir);
+// The sprite-particle and beam descriptions of the city's effects.
+bool GenerateDemoCityEffects(const std::string& outDir);
 // The menus' and dialogs' panels, buttons and titles.
 bool GenerateDemoMenus(const std::string& outDir);

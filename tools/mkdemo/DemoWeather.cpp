@@ -348,11 +348,12 @@ bool GenerateDemoWeather(const std::string& out) {
         PaintSoftBlob(sparkle, 16, 16, 15, 15, PaintRgb(255, 240, 180, 200));
         PaintPolygon(sparkle, {{16, 0}, {18, 14}, {32, 16}, {18, 18}, {16, 32}, {14, 18}, {0, 16}, {14, 14}}, PaintRgb(255, 255, 240));
         ok = PaintSave(sparkle, out, "graph\\city\\weather\\sparkle.png") && ok;
-        CDemoImage beam(64, 512);
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const double u = std::fabs(x + 0.5 - 32) / 32, v = y / 512.0;
-                beam.At(x, y) = PaintRgb(255, 246, 200, int(90 * (1 - u * u) * (1 - v)));
+        // A beam's texture runs along it from the inner end (x 0) outward, soft across its width.
+        CDemoImage beam(512, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 512; ++x) {
+                const double u = std::fabs(y + 0.5 - 32) / 32, v = x / 512.0;
+                beam.At(x, y) = PaintRgb(255, 246, 200, int(255 * (1 - u * u) * (1 - v) * std::min(1.0, v * 12)));
             }
         ok = PaintSave(beam, out, "graph\\city\\weather\\sunbeam.png") && ok;
     }
