@@ -160,16 +160,17 @@ TEST(DemoCityData, EverySeasonHoldsTheItemsTheCityDrives) {
     const std::vector<Building> buildings = ReadBuildings(ghostPoints);
     for (int season = 0; season <= 4; ++season) {
         const std::string set = "graph\\city\\" + std::to_string(season) + ".xml";
-        std::map<int, int> textures;
+        std::map<int, int> textures, items;
         for (const SetItem& item : ReadSet(set)) {
             if (item.kind == "Texture") ++textures[item.id];
+            ++items[item.id];
             // Ids the city gives its own items at run time: flying coins, appearance beams, walking ghosts.
             EXPECT_FALSE(item.id >= 900 && item.id < 2100) << set << " item " << item.id;
             EXPECT_LT(item.id, 33333) << set;
         }
         for (int id : {140, 150, 242, 401, 402, 403, 750}) EXPECT_EQ(textures[id], 1) << set << " item " << id;
         for (const Building& b : buildings) {
-            for (int id : b.items) EXPECT_EQ(textures[id], 1) << set << " lacks building " << b.num << "'s item " << id;
+            for (int id : b.items) EXPECT_EQ(items[id], 1) << set << " lacks building " << b.num << "'s item " << id;
         }
     }
 }

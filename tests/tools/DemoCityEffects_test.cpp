@@ -1,4 +1,4 @@
-// Every effect the demo city's sets and the city itself name loads through the real description loaders,
+// Every effect and scene the demo city's sets and the city itself name loads through the real loaders,
 // textures included, from the generated demo data.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -11,6 +11,7 @@
 #include "media/BeamSystem.h"
 #include "media/EffectTestSupport.h"
 #include "media/ParticleSystem.h"
+#include "media/Scene2D.h"
 #include "runtime/Xml.h"
 
 namespace {
@@ -61,5 +62,17 @@ TEST_F(DemoCityEffects, EveryNamedDescriptionLoadsWithItsTexture) {
         CBeamInfo* info = cache.GetBeamInfo(name.c_str());
         EXPECT_NE(info, nullptr) << name;
         if (info) cache.ReleaseBeamInfo(info);
+    }
+}
+
+TEST_F(DemoCityEffects, EveryNamedSceneLoads) {
+    std::set<std::string> scenes;
+    for (int season = 0; season <= 4; ++season) scenes.merge(EffectsNamedIn("graph\\city\\" + std::to_string(season) + ".xml", "Scn"));
+    // The calendar, the flower bed, both plane scenes and the butterflies of summer.
+    EXPECT_GE(scenes.size(), 6u);
+    for (const std::string& name : scenes) {
+        CScene2D* scene = cache.GetScene(name.c_str());
+        EXPECT_NE(scene, nullptr) << name;
+        if (scene) cache.ReleaseScene(scene);
     }
 }

@@ -80,6 +80,9 @@ struct Painter {
     bool winter;
     // Mist, steam and glows go on a layer of their own above the outline, which would darken their edges.
     CDemoImage& soft;
+    // Whether to paint what the city's scenes show on this site (the calendar page, the parked plane):
+    // the strip icons and buy-menu cards need it, the city pictures leave it to the scenes.
+    bool sceneLook = true;
 
     void Soft(double cx, double cy, double rx, double ry, DemoRgba c) { PaintSoftBlob(soft, cx, cy, rx, ry, c); }
 
@@ -294,6 +297,10 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
     case 1: {  // calendar pavilion: a stone arch holding a great calendar disc
         p.Box(L + 12, B - 70, R - 12, B, 8, Stone, Blocks);
         p.Door(cx, B, 30, 44, DarkWood);
+        p.Cone(cx, 22, T + 6, T - 18, RoofRed);
+        // The slab the calendar scene's page and gear hang on.
+        p.Wall(cx - 56, T + 2, cx + 56, T + 104, DarkStone, Blocks);
+        if (!p.sceneLook) break;
         PaintEllipse(img, cx, T + 52, 52, 52, PaintShade(Gold, 0.7));
         PaintEllipse(img, cx, T + 52, 46, 46, [=](double x, double y) {
             return PaintShade(Cream, 1.05 - 0.15 * ((x - cx) + (y - T - 52)) / 60);
@@ -306,7 +313,6 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         PaintLine(img, cx, T + 52, cx + 20, T + 36, 3, Ink);
         PaintLine(img, cx, T + 52, cx - 4, T + 24, 2.5, Ink);
         PaintEllipse(img, cx, T + 52, 5, 5, Gold);
-        p.Cone(cx, 22, T + 6, T - 18, RoofRed);
         break;
     }
     case 2:  // cottage
@@ -631,9 +637,14 @@ void DrawBuilt(Painter& p, int n, const Frame& f) {
         p.Cone(cx, 22, T + 38, T + 12, RoofRed);
         break;
     }
-    case 24: {  // plane stand: a parked biplane
+    case 24: {  // plane stand: a runway with a windsock and, on the icon, the parked biplane
         PaintRect(img, L, B - 8, R, B, PaintRgb(110, 110, 118));
         for (double x = L + 10; x < R; x += 30) PaintRect(img, x, B - 5, x + 14, B - 3, PaintRgb(250, 240, 200));
+        PaintLine(img, L + 8, B - 8, L + 8, T + 10, 2.5, PaintRgb(90, 90, 100));
+        PaintPolygon(img, {{L + 9, T + 10}, {L + 40, T + 15}, {L + 38, T + 23}, {L + 9, T + 24}}, [=](double x, double) {
+            return (int((x - L) / 8) % 2) ? Cream : PaintRgb(240, 110, 40);
+        });
+        if (!p.sceneLook) break;
         const double y = B - 40;
         PaintPolygon(img, {{L + 26, y}, {R - 40, y - 8}, {R - 20, y - 2}, {R - 40, y + 10}, {L + 26, y + 8}},
                      [=](double, double yy) { return PaintShade(PaintRgb(230, 80, 60), 1.15 - 0.3 * (yy - y + 8) / 18); });
@@ -777,7 +788,7 @@ void DrawPlot(Painter& p, int n, const Frame& f) {
     PaintText(&img, num.c_str(), cx - tw / 2.0, B - 40, 14, true, Ink);
 }
 
-CDemoImage MakeBuildingPicture(int n, bool winter, bool built) {
+CDemoImage MakeBuildingPicture(int n, bool winter, bool built, bool sceneLook = false) {
     const CityBuildingSite& s = CityBuilding(n);
     CDemoImage img(s.width + 2 * SitePadX, s.height + SitePadTop + SitePadBottom);
     Frame f;
@@ -790,7 +801,7 @@ CDemoImage MakeBuildingPicture(int n, bool winter, bool built) {
     f.h = s.height;
     PaintSoftBlob(img, f.cx + 8, f.B - 2, s.width * 0.62, 12, PaintRgb(20, 30, 20, 110));
     CDemoImage art(img.Width(), img.Height()), soft(img.Width(), img.Height());
-    Painter p{art, winter, soft};
+    Painter p{art, winter, soft, sceneLook};
     if (built) DrawBuilt(p, n, f);
     else DrawPlot(p, n, f);
     PaintImage(img, PaintOutlined(art, 2, PaintFade(Ink, 0.85)), 0, 0);
@@ -912,6 +923,8 @@ std::string BuildingsXml() {
         }
         xml += "        <Item id=\"" + std::to_string(BuiltItemId(n)) + "\" type=\"0\" />\n";
         xml += "        <Item id=\"" + std::to_string(PlotItemId(n)) + "\" type=\"1\" />\n";
+        // The calendar scene belongs to building 1 and shows once it is built.
+        if (n == 1) xml += "        <Item id=\"10\" type=\"0\" />\n";
         xml += "    </Building>\n";
     }
     xml += "</Buildings>\n";
@@ -932,8 +945,8 @@ std::string PlotPictureName(int num, bool winter) {
 
 bool GenerateDemoBuilding(const std::string& outDir, int n) {
     const CityBuildingSite& s = CityBuilding(n);
-    const CDemoImage built = MakeBuildingPicture(n, false, true);
-    bool ok = PaintSave(built, outDir, BuiltPictureName(n, false));
+    bool ok = PaintSave(MakeBuildingPicture(n, false, true), outDir, BuiltPictureName(n, false));
+    const CDemoImage built = MakeBuildingPicture(n, false, true, true);
     ok = PaintSave(MakeBuildingPicture(n, true, true), outDir, BuiltPictureName(n, true)) && ok;
     ok = PaintSave(MakeBuildingPicture(n, false, false), outDir, PlotPictureName(n, false)) && ok;
     ok = PaintSave(MakeBuildingPicture(n, true, false), outDir, PlotPictureName(n, true)) && ok;

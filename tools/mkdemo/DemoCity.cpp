@@ -487,6 +487,7 @@ bool GenerateDemoCity(const std::string& outDir) {
     for (int n = 1; n <= CityBuildings; ++n) tasks.push_back([&outDir, n] { return GenerateDemoBuilding(outDir, n); });
     tasks.push_back([&outDir] { return GenerateDemoMenus(outDir); });
     tasks.push_back([&outDir] { return GenerateDemoCityEffects(outDir); });
+    tasks.push_back([&outDir] { return GenerateDemoCityScenes(outDir); });
     tasks.push_back([&outDir] {
         return WriteDemoText(outDir, "graph\\city\\sunlight.xml", SunlightXml()) && GenerateDemoBuildingList(outDir);
     });

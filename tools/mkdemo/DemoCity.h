@@ -49,5 +49,10 @@ bool GenerateDemoBuildingList(const std::string& outDir);
 bool GenerateDemoWeather(const std::string& outDir);
 // The sprite-particle and beam descriptions of the city's effects.
 bool GenerateDemoCityEffects(const std::string& outDir);
+// The calendar, flower-bed, plane and butterfly scenes; the textures their files name, made from the
+// weather's pictures.
+bool GenerateDemoCityScenes(const std::string& outDir);
+bool GenerateDemoCitySceneTextures(const std::string& outDir, const CDemoImage& plane, const CDemoImage& gear,
+                                   const CDemoImage& page, const CDemoImage& flowers);
 // The menus' and dialogs' panels, buttons and titles.
 bool GenerateDemoMenus(const std::string& outDir);

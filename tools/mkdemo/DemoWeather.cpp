@@ -312,6 +312,13 @@ CDemoImage MakeFlowerBed(int kind) {
             PaintEllipse(img, x, y, 2, 2, PaintRgb(250, 220, 80));
         }
     }
+    // A round bed: the picture fades out toward an ellipse's edge.
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double u = (x + 0.5 - 128) / 128, v = (y + 0.5 - 64) / 64, d = u * u + v * v;
+            DemoRgba& c = img.At(x, y);
+            c.a = uint8_t(c.a * std::clamp((1 - d) * 6, 0.0, 1.0));
+        }
     return img;
 }
 
@@ -365,6 +372,7 @@ bool GenerateDemoWeather(const std::string& out) {
         std::snprintf(name, sizeof name, "graph\\city\\anim\\calendar_gear_winter_%03d.png", f);
         ok = PaintSave(MakeGear(f - 1, true), out, name) && ok;
     }
+    ok = GenerateDemoCitySceneTextures(out, MakePlane(), MakeGear(0, false), MakeCalendarFace(1), MakeFlowerBed(1)) && ok;
     const char* const seasons[] = {"spring", "summer", "autumn", "winter"};
     for (int i = 0; i < 4; ++i) {
         ok = PaintSave(MakeCalendarFace(i), out, std::string("graph\\city\\anim\\city_calendar_") + seasons[i] + ".png") && ok;
