@@ -19,3 +19,7 @@ extern VideoModeRequest g_requestVideoMode;
 // the entry (freed with Resource_Free) and its size, or null when the pack does not hold that exact name.
 using PackReadHook = void* (*)(const char* name, uint32_t* size);
 extern PackReadHook g_packRead;
+
+// The game's way out of the engine loop (the exit confirmation): the loop ends after this frame, as when
+// the window is closed. Does nothing without an engine.
+void PostQuitMessage(int exitCode);

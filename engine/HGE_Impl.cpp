@@ -59,6 +59,10 @@ HGE* hgeCreate(int version) {
 
 HGE_Impl* HGE_Impl::Instance() { return g_engine; }
 
+void PostQuitMessage(int) {
+    if (g_engine) g_engine->quitRequested = true;
+}
+
 HGE_Impl::HGE_Impl() {
     appFolder = plat::ProgramFolder();
     video = plat::Video();

@@ -4,10 +4,6 @@
 #include "runtime/Globals.h"
 #include "runtime/SoundSystem.h"
 
-void CGameGUI::Start() {
-    if (g_widgetManager) g_widgetManager->OpenMainWindow("dialogs\\game.txt", this);
-}
-
 CPellickApp::CPellickApp() = default;
 
 CPellickApp::~CPellickApp() {

@@ -1,17 +1,11 @@
 // PellickApp.h: the application object (g_app) and its screen state machine: logo, loading, game.
 #pragma once
 
+#include "city/GameGUI.h"
 #include "gui/GUICommandSink.h"
 #include "gui/LoadingGUI.h"
 #include "gui/LogoGUI.h"
 #include "runtime/UpdatingObjectList.h"
-
-// The game screen plugs in here: until it arrives, an empty main window from "dialogs\game.txt".
-class CGameGUI : public CGUICommandSink {
-public:
-    void Start();
-    int OnCommand(int, int, int, CWidgetWnd*) override { return 0; }
-};
 
 class CPellickApp {
 public:

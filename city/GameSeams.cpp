@@ -1,0 +1,55 @@
+// GameSeams.cpp: the seams' defaults (nothing happens, neutral answers).
+#include "city/GameSeams.h"
+
+namespace {
+
+CGameSeams Defaults() {
+    CGameSeams s;
+    s.createBuildings = [] {};
+    s.deleteBuildings = [] {};
+    s.buildingItems = [](int, int*, int*, int) { return 0; };
+    s.buildingSite = [](int, double*, double*) { return false; };
+    s.showBuyMenu = [](int, CMessage*) -> CPicturesSet* { return nullptr; };
+    s.createStrip = [](CPicturesSet*) {};
+    s.deleteStrip = [] {};
+    s.stripExists = [] { return false; };
+    s.stripUpdate = [](double) {};
+    s.stripRender = [](double) {};
+    s.stripScrollLeft = [] {};
+    s.stripScrollRight = [] {};
+    s.stripScrollToFirstFree = [] {};
+    s.stripHitTest = [](double, double) { return 0; };
+    s.createGhosts = [] {};
+    s.deleteGhosts = [] {};
+    s.ghostsExist = [] { return false; };
+    s.ghostsUpdate = [](double) {};
+    s.ghostsOnClick = [](double, double) {};
+    s.ghostsAddToCity = [](CPicturesSet*) {};
+    s.randomizeWeather = [] {};
+    s.updateCoinGhosts = [] {};
+    s.onClickCoinGhost = [](double, double) {};
+    s.showWeather = [](CPicturesSet*, CPicturesSet*, int) {};
+    s.updateSeasonFlyers = [](double) {};
+    s.updateRainbow = [](double) {};
+    s.setRain = [](bool) {};
+    s.updateCoins = [](double) {};
+    s.scenarioShow = [](const char*, int) {};
+    s.scenarioCanInteract = [] { return true; };
+    s.scenarioRunning = [] { return false; };
+    s.scenarioTakeAdvanced = [] { return false; };
+    s.scenarioTakeEnded = [](int) { return false; };
+    s.scenarioUpdate = [](double) {};
+    s.scenarioSet = []() -> CPicturesSet* { return nullptr; };
+    s.scenarioMessage = [](int) {};
+    s.showGetAchievement = [](CMainMenu*, int) {};
+    s.showAchievements = [](CMainMenu*) {};
+    s.updateAchievementsDialog = [](CMainMenu*, double) {};
+    s.pendingAchievements = [](const CM3LevelResult&) { return CM3PendingAchievements{}; };
+    return s;
+}
+
+}  // namespace
+
+CGameSeams g_gameSeams = Defaults();
+
+void ResetGameSeams() { g_gameSeams = Defaults(); }

@@ -1,0 +1,621 @@
+// MainMenu.cpp: the logo and city menus, starting a level and taking its end back, the dialogs of the
+// city and the achievement chain.
+#include "city/MainMenu.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "city/ChangeName.h"
+#include "city/City.h"
+#include "engine/EngineHooks.h"
+#include "gui/DeferredDelete.h"
+#include "gui/Help.h"
+#include "gui/Hint.h"
+#include "gui/Options.h"
+#include "runtime/Globals.h"
+#include "runtime/Profiles.h"
+#include "runtime/SoundSample.h"
+#include "runtime/SoundSystem.h"
+
+CMainMenu* g_mainMenu = nullptr;
+unsigned char g_firstLogoMenu = 1;
+double CMainMenu::stripOffsetY = 0;
+
+namespace {
+
+bool Built(int building) { return g_profiles && g_profiles->GetBuilding(building) != 0; }
+
+int BuiltCount(int first, int last) {
+    int n = 0;
+    for (int b = first; b <= last; ++b) n += Built(b) ? 1 : 0;
+    return n;
+}
+
+bool Owned(int achievement) { return g_profiles && g_profiles->GetAchievement(achievement) != 0; }
+
+void RenderBuildingStripCallback() {
+    if (g_gameSeams.stripExists()) g_gameSeams.stripRender(CMainMenu::stripOffsetY);
+}
+
+template <class T>
+void DropObject(T*& object) {
+    T* gone = object;
+    object = nullptr;
+    CDeferredDelete::Delete(gone);
+}
+
+}  // namespace
+
+CMainMenu::CMainMenu() = default;
+
+CMainMenu::~CMainMenu() {
+    DeleteLevel();
+    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    delete changeName;
+    delete help;
+    delete logoMenu;
+    delete cityMenu;
+    delete noAudioNotice;
+    delete exitConfirm;
+    delete options;
+    delete achievementsDialog;
+    delete buyMenu;
+    delete achievementPopUp;
+    delete skipMahjongsDialog;
+    delete hint;
+    changeName = nullptr;
+    help = nullptr;
+    options = nullptr;
+    hint = nullptr;
+    logoMenu = cityMenu = noAudioNotice = exitConfirm = achievementsDialog = buyMenu = achievementPopUp =
+        skipMahjongsDialog = nullptr;
+    if (g_mainMenu == this) g_mainMenu = nullptr;
+}
+
+void CMainMenu::DropSet(CPicturesSet*& set) { DropObject(set); }
+
+void CMainMenu::DeleteLevel() {
+    CM3* level = m3;
+    m3 = nullptr;
+    MenuLevel::DeleteM3(level);
+}
+
+void CMainMenu::Init(CMessage* listener) {
+    ShowLogoMenu();
+    owner = listener;
+    const bool noDevice = !g_soundSystem || !g_soundSystem->device;
+    if (noDevice && g_profiles && g_profiles->GetInitStatus()) {
+        noAudioNotice = new CPicturesSet(this);
+        noAudioNotice->Load("dialogs\\no_audio.xml");
+        noAudioNotice->Show();
+    }
+    scenarioHostExists = true;
+    popUpDelay = 0;
+    g_mainMenu = this;
+    if (g_soundSystem) {
+        g_soundSystem->SetMusic(1, 1500);
+        clickSample = g_soundSystem->GetSample("mouse_click.ogg");
+        achievementSample = g_soundSystem->GetSample("achievement_appears.ogg");
+        coinSample = g_soundSystem->GetSample("coin_taken.ogg");
+    }
+    ClearPending();
+}
+
+void CMainMenu::ClearPending() {
+    pendingNeedBuildCalendar = pendingClickCalendar = pendingMoreChallenge = false;
+    pendingAchievement6 = pendingAchievement14 = pendingAchievement15 = pendingAchievement9 = false;
+    pendingAchievement12 = pendingAchievement13 = pendingGameOver = pendingCalendarReady = false;
+}
+
+// ---------------------------------------------------------------- the two menus
+
+void CMainMenu::ShowLogoMenu() {
+    DropSet(cityMenu);
+    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    logoMenu = new CPicturesSet(this);
+    logoMenu->Load("dialogs\\logomenu.xml");
+    if (g_firstLogoMenu) {
+        logoMenu->Show();
+        logoMenu->FadeOutItem(33, 0.5);
+    } else {
+        logoMenu->Show(0.5);
+        logoMenu->SetItemAlpha(33, 0);
+    }
+    logoMenu->SetShiftState(false, 1.0);
+    char welcome[160];
+    const std::string name = g_profiles ? g_profiles->GetActiveName() : std::string();
+    std::snprintf(welcome, sizeof welcome, "WELCOME: %.99s", name.c_str());
+    logoMenu->SetItemText(6, welcome);
+    logoMenu->StartShiftIn(logoMenu->shiftLength);
+    g_firstLogoMenu = 0;
+}
+
+void CMainMenu::ShowCityMenu() {
+    lastAchievementShown = 0;
+    DropSet(logoMenu);
+    cityMenu = new CPicturesSet(this);
+    cityMenu->Load("dialogs\\citymenu.xml");
+    cityMenu->SetShiftState(false, 1.0);
+    char name[100];
+    std::snprintf(name, sizeof name, "%.99s", g_profiles ? g_profiles->GetActiveName().c_str() : "");
+    cityMenu->SetItemText(6, name);
+    cityMenu->StartShiftIn(cityMenu->shiftLength);
+    cityMenu->Show();
+    cityMenu->SetItemClickSound(36, coinSample);
+    g_gameSeams.createStrip(cityMenu);
+    cityMenu->SetPostRenderCallback(RenderBuildingStripCallback);
+    idleTime = 0;
+    cityMenuSlidOut = false;
+    if (g_profiles && g_profiles->GetInitStatus()) {
+        g_gameSeams.scenarioShow("scenary\\begin.xml", 1);
+        g_profiles->ClearInitStatus();
+    }
+    if (Built(1) && !Owned(1)) AwardAchievement(1);
+    else if (Built(30) && !Owned(2)) AwardAchievement(2);
+    else if (!Owned(3) && BuiltCount(1, 30) >= 15) AwardAchievement(3);
+}
+
+void CMainMenu::AwardAchievement(int id) {
+    if (g_profiles) g_profiles->SetAchievement(id, 1);
+    g_gameSeams.showGetAchievement(this, id);
+}
+
+bool CMainMenu::PlayAllowed() {
+    if (Built(30)) return true;
+    const int coins = g_profiles ? g_profiles->GetCoins() : 0;
+    if (coins > 250) return false;
+    if (BuiltCount(1, 29) >= 28 && coins > 179) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- levels
+
+void CMainMenu::StartLevel() {
+    if (!g_profiles || LevelRunning()) return;
+    // Each skipped row moves the profile on by one; the whole table once is the most a start may step over.
+    for (int step = 0; step <= MaxSkippedRows; ++step) {
+        const int m3Ordinal = g_profiles->GetMatch3LevelParams();
+        const int mahjong = g_profiles->GetMahjongLevel();
+        const int ftd = g_profiles->GetFtdLevel();
+        if (m3Ordinal) {
+            m3 = MenuLevel::CreateM3(this, m3Ordinal);
+            return;
+        }
+        if (mahjong) {
+            // The mahjong mode plugs in here (its level is created when it plays); skipping still moves on.
+            if (g_profiles->SkipMahjongCountBelowLimit()) return;
+            g_profiles->NextLevel();
+            continue;
+        }
+        if (ftd) return;  // the find-the-difference mode plugs in here
+        return;
+    }
+}
+
+void CMainMenu::ReturnToCity() {
+    CheckIdleState();
+    g_gameSeams.stripScrollToFirstFree();
+    if (g_soundSystem) g_soundSystem->SetMusic(1, 1500);
+}
+
+void CMainMenu::OnM3Ended() {
+    if (!m3) return;
+    ClearPending();
+    g_gameSeams.randomizeWeather();
+    const CM3LevelResult result = MenuLevel::ReadResult(m3);
+    // The level is in the middle of sending this message: it goes once the message has returned.
+    DeleteLevel();
+    ReturnToCity();
+    g_gameSeams.updateCoinGhosts();
+
+    const int level = g_profiles ? g_profiles->GetLevel() : 0;
+    const bool won = result.won, done = result.gameCompleted;
+    pendingNeedBuildCalendar = level == 2 && won && !done && !Built(1);
+    pendingClickCalendar = level == 3 && won && !done;
+    if (level == 4 && won && !done && g_profiles) {
+        int timeSum = 0, movesSum = 0;
+        for (int l = 1; l <= 4; ++l) {
+            int t = 0, m = 0;
+            if (g_profiles->GetLevelBest(l, &t, &m)) {
+                timeSum += t;
+                movesSum += m;
+            }
+        }
+        pendingMoreChallenge = timeSum <= 420 && movesSum <= 140 && !g_profiles->ChallengeModeFlag(false);
+    }
+    pendingGameOver = done;
+    const CM3PendingAchievements a = g_gameSeams.pendingAchievements(result);
+    pendingAchievement6 = a.a6;
+    pendingAchievement9 = a.a9;
+    pendingAchievement12 = a.a12;
+    pendingAchievement13 = a.a13;
+    pendingAchievement14 = a.a14;
+    pendingAchievement15 = a.a15;
+    StartFirstPending(false);
+
+    if (Built(30) && ++levelsSinceSeason >= 4) {
+        levelsSinceSeason = 0;
+        if (g_city) g_city->SetSeason(-1);
+    }
+}
+
+void CMainMenu::StartFirstPending(bool withCalendarReady) {
+    struct {
+        bool* flag;
+        int achievement;
+    } const achievements[] = {{&pendingAchievement12, 12}, {&pendingAchievement13, 13}, {&pendingAchievement14, 14},
+                              {&pendingAchievement15, 15}, {&pendingAchievement6, 6},   {&pendingAchievement9, 9}};
+    for (const auto& a : achievements) {
+        if (*a.flag) {
+            *a.flag = false;
+            AwardAchievement(a.achievement);
+            return;
+        }
+    }
+    if (withCalendarReady && pendingCalendarReady) {
+        pendingCalendarReady = false;
+        g_gameSeams.scenarioShow("scenary\\calendar_ready.xml", 0);
+    } else if (pendingClickCalendar) {
+        pendingClickCalendar = false;
+        g_gameSeams.scenarioShow("scenary\\click_calendar.xml", 3);
+        if (g_city) g_city->ScrollTo(1024, 0);
+    } else if (pendingGameOver) {
+        pendingGameOver = false;
+        g_gameSeams.scenarioShow("scenary\\game_over.xml", 0);
+    } else if (pendingMoreChallenge) {
+        pendingMoreChallenge = false;
+        g_gameSeams.scenarioShow("scenary\\more_chalenge.xml", 5);
+    } else if (pendingNeedBuildCalendar) {
+        pendingNeedBuildCalendar = false;
+        g_gameSeams.scenarioShow("scenary\\need_build_calendar.xml", 2);
+    }
+}
+
+// ---------------------------------------------------------------- idle state and queries
+
+void CMainMenu::CheckIdleState() {
+    idleTime = 0;
+    if (cityMenu && cityMenuSlidOut && !LevelRunning() && !achievementPopUp && !achievementsDialog &&
+        g_gameSeams.scenarioCanInteract() && !options && !skipMahjongsDialog && !help) {
+        cityMenuSlidOut = false;
+        cityMenu->StartShiftIn(cityMenu->shiftLength);
+        cityMenu->Show();
+    }
+}
+
+bool CMainMenu::NoDialogOpen() const {
+    return !LevelRunning() && !buyMenu && !achievementPopUp && !achievementsDialog && !options && !logoMenu &&
+           !skipMahjongsDialog && !help;
+}
+
+bool CMainMenu::CityClicksAllowed() const {
+    return !LevelRunning() && cityMenu && !achievementsDialog && !buyMenu && !achievementPopUp &&
+           !g_gameSeams.scenarioRunning();
+}
+
+// ---------------------------------------------------------------- per frame
+
+double CMainMenu::ProgressFraction(int n, int& marks) {
+    if (!Built(7)) {
+        marks = 0;
+        return (16 + n * 0.125 * 108) / 468;
+    }
+    if (!Built(17)) {
+        marks = 1;
+        return (124 + (n - 8) / 9.0 * 111) / 468;
+    }
+    if (!Built(26)) {
+        marks = 2;
+        return (235 + (n - 17) / 9.0 * 110) / 468;
+    }
+    if (!Built(30)) {
+        marks = 3;
+        return (345 + (n - 26) * 0.25 * 105) / 468;
+    }
+    marks = 4;
+    return 1;
+}
+
+void CMainMenu::ShowScrollArrows() {
+    const bool left = g_city && g_city->CanScroll(true), right = g_city && g_city->CanScroll(false);
+    for (int id : {10, 110}) {
+        if (left) cityMenu->FadeInItem(id, 0.5);
+        else cityMenu->FadeOutItem(id, 0.5);
+    }
+    for (int id : {11, 111}) {
+        if (right) cityMenu->FadeInItem(id, 0.5);
+        else cityMenu->FadeOutItem(id, 0.5);
+    }
+}
+
+void CMainMenu::ShowProgress() {
+    int marks = 0;
+    const double f = ProgressFraction(BuiltCount(1, 30), marks);
+    for (int i = 0; i < 4; ++i) cityMenu->SetItemAlpha(40 + i, i < marks ? 1 : 0);
+    cityMenu->SetItemClipRect(39, 0, std::clamp(f, 0.0, 1.0), 0, 1);
+}
+
+void CMainMenu::Update(double dt) {
+    if (cityMenu) {
+        ShowScrollArrows();
+        ShowProgress();
+    }
+    if (popUpDelay > 0) {
+        popUpDelay -= dt;
+        if (popUpDelay <= 0) {
+            popUpDelay = 0;
+            if (achievementPopUp) achievementPopUp->Show();
+            PlaySample(achievementSample, 0, 1.0);
+        }
+    }
+    if (g_gameSeams.scenarioTakeAdvanced()) CheckIdleState();
+
+    if (g_gameSeams.scenarioTakeEnded(1)) {
+        backToLogoMenu = false;
+        if (cityMenu) {
+            cityMenu->StartShiftOut();
+            cityMenu->Hide();
+        }
+        return;
+    }
+    if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
+        if (CPicturesSet* menu = g_gameSeams.showBuyMenu(1, this)) buyMenu = menu;
+    }
+    if (g_gameSeams.scenarioTakeEnded(3)) g_gameSeams.showAchievements(this);
+    if (g_gameSeams.scenarioTakeEnded(5)) {
+        if (!options) {
+            options = new COptions;
+            options->Show(this, false);
+        }
+        if (!hint) {
+            hint = new CHint;
+            hint->Create(this, "Hints\\for_bigger_challenge.xml", 0);
+        }
+    }
+    const bool helpEnded4 = g_gameSeams.scenarioTakeEnded(4);
+    const bool helpEnded6 = g_gameSeams.scenarioTakeEnded(6);
+    if ((helpEnded4 || helpEnded6) && !help) {
+        help = new CHelp;
+        help->Show(this, 8, false);
+    }
+
+    const bool covered = options || LevelRunning() || achievementPopUp || achievementsDialog || help ||
+                         skipMahjongsDialog || !g_gameSeams.scenarioCanInteract();
+    if (!cityMenuSlidOut && cityMenu && !LevelRunning() && !achievementPopUp && !achievementsDialog && !options &&
+        !skipMahjongsDialog && !help) {
+        if (!g_gameSeams.scenarioRunning() && !buyMenu) idleTime += dt;
+        if (idleTime > 15) {
+            cityMenuSlidOut = true;
+            cityMenu->StartShiftOut();
+        }
+    }
+    if (cityMenu && covered) {
+        cityMenuSlidOut = true;
+        cityMenu->StartShiftOut();
+    }
+
+    if (changeName) changeName->Update(dt);
+    if (m3) MenuLevel::Update(m3, dt);
+    if (g_gameSeams.stripExists()) g_gameSeams.stripUpdate(dt);
+
+    if (cityMenu) {
+        double sx = 0, sy = 0;
+        if (cityMenu->GetItemShiftOffset(20, sx, sy)) stripOffsetY = sy;
+        char coins[16];
+        std::snprintf(coins, sizeof coins, "%d", g_profiles ? g_profiles->GetCoins() : 0);
+        cityMenu->SetItemText(38, coins);
+        g_gameSeams.scenarioUpdate(dt);
+    }
+    if (achievementsDialog) g_gameSeams.updateAchievementsDialog(this, dt);
+}
+
+void CMainMenu::Render() {
+    if (m3) MenuLevel::Render(m3);
+}
+
+// ---------------------------------------------------------------- input
+
+void CMainMenu::OnChar(int key, int chr) {
+    if (changeName) changeName->OnChar(key, chr);
+}
+
+void CMainMenu::OnDoubleClick(double x, double y) {
+    if (m3) MenuLevel::OnMouseDown(m3, x, y);
+    CheckIdleState();
+}
+
+void CMainMenu::OnMouseUp(double x, double y) {
+    CheckIdleState();
+    if (m3) MenuLevel::StopDrag(m3, x, y);
+}
+
+void CMainMenu::OnMouseMove(double x, double y) {
+    CheckIdleState();
+    if (m3) MenuLevel::OnMouseMove(m3, x, y);
+    double v = 0;
+    if (x < 100) v = x - 100;
+    else if (x > 924) v = x - 924;
+    const bool applies = 220 < y && y < 500 && CityClicksAllowed() && !skipMahjongsDialog && !help;
+    if (g_city) g_city->SetScrollVelocity(applies ? v : 0);
+}
+
+void CMainMenu::OnMouseDown(double x, double y) {
+    CheckIdleState();
+    if (m3) MenuLevel::OnMouseDown(m3, x, y);
+    const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
+                            !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
+                            !(g_city && g_city->autoState != 0);
+    bool ended = false;
+    if (cityClicks) {
+        if (hint) hint->Close();
+        g_gameSeams.onClickCoinGhost(x, y);
+        if (const int building = g_gameSeams.stripHitTest(x, y)) {
+            CPicturesSet* menu = g_gameSeams.showBuyMenu(building, this);
+            PlaySample(clickSample);
+            if (menu) buyMenu = menu;
+            ended = true;
+        }
+    }
+    if (ended) return;
+    g_gameSeams.ghostsOnClick(x, y);
+    if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
+        if (hint) hint->Close();
+        const double cx = x + (g_city ? g_city->scrollX : 0);
+        if (1831 < cx && cx < 1980 && 443 < y && y < 586) g_gameSeams.showAchievements(this);
+    }
+}
+
+// ---------------------------------------------------------------- messages
+
+void CMainMenu::OnLogoMenuMessage(int id) {
+    switch (id) {
+    case 1:
+        logoMenu->Hide();
+        logoMenu->StartShiftOut();
+        break;
+    case 2:
+        if (!options) {
+            options = new COptions;
+            options->Show(this, false);
+        }
+        break;
+    case 3:
+        if (!exitConfirm) {
+            exitConfirm = new CPicturesSet(this);
+            exitConfirm->Load("dialogs\\exit_confirm.xml");
+            exitConfirm->Show();
+        }
+        break;
+    case 4:
+        if (!help) {
+            help = new CHelp;
+            help->Show(this, 8, false);
+        }
+        break;
+    case 5:
+        if (!changeName) {
+            changeName = new CChangeName;
+            changeName->Show(this);
+        }
+        break;
+    case CPicturesSet::FadedOutId:
+        ShowCityMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainMenu::OnCityMenuMessage(int id) {
+    const bool guarded = id == 1 || id == 3 || id == 8 || id == 9 || id == 10 || id == 11;
+    if (guarded && (!g_gameSeams.scenarioCanInteract() || popUpDelay > 0 || (g_city && g_city->autoState != 0)))
+        return;
+    switch (id) {
+    case 1:
+        if (PlayAllowed()) {
+            if (g_soundSystem) g_soundSystem->SetMusic(-1, 1500);
+            backToLogoMenu = false;
+            cityMenu->StartShiftOut();
+            cityMenu->Hide();
+        } else if (!hint) {
+            hint = new CHint;
+            hint->Create(this, "scenary\\build_something.xml", 0);
+        }
+        break;
+    case 3:
+        backToLogoMenu = true;
+        cityMenu->StartShiftOut();
+        cityMenu->Hide();
+        break;
+    case 8: g_gameSeams.stripScrollRight(); break;
+    case 9: g_gameSeams.stripScrollLeft(); break;
+    case 10:
+    case 11:
+        if (CityClicksAllowed() && g_city) g_city->ResetTimer();
+        break;
+    case CPicturesSet::FadedOutId:
+        if (backToLogoMenu) ShowLogoMenu();
+        else StartLevel();
+        break;
+    default:
+        break;
+    }
+}
+
+int CMainMenu::OnMessage(int id, CPicturesSet* source) {
+    if (source) {
+        if (source == logoMenu) {
+            OnLogoMenuMessage(id);
+        } else if (source == cityMenu) {
+            OnCityMenuMessage(id);
+        } else if (source == achievementPopUp) {
+            if (id == 1) {
+                achievementPopUp->Hide();
+            } else if (id == CPicturesSet::FadedOutId) {
+                DropSet(achievementPopUp);
+                if (lastAchievementShown == 1) pendingCalendarReady = true;
+                StartFirstPending(true);
+                CheckIdleState();
+            }
+        } else if (source == achievementsDialog) {
+            if (id == 1) achievementsDialog->Hide();
+            else if (id == CPicturesSet::FadedOutId) {
+                DropSet(achievementsDialog);
+                CheckIdleState();
+            }
+        } else if (source == noAudioNotice) {
+            if (id == 2) noAudioNotice->Hide();
+            else if (id == CPicturesSet::FadedOutId) DropSet(noAudioNotice);
+        } else if (source == exitConfirm) {
+            if (id == 1) PostQuitMessage(0);
+            else if (id == 2) exitConfirm->Hide();
+            else if (id == CPicturesSet::FadedOutId) {
+                DropSet(exitConfirm);
+                CheckIdleState();
+            }
+        } else if (source == skipMahjongsDialog) {
+            if (id == 1 || id == 2) {
+                if (g_profiles) g_profiles->SetSkipMahjongUnlimited(id == 1);
+                skipMahjongsDialog->Hide();
+            } else if (id == CPicturesSet::FadedOutId) {
+                DropSet(skipMahjongsDialog);
+                CheckIdleState();
+            }
+        }
+        return 0;
+    }
+    switch (id) {
+    case MSG_CHANGE_NAME_CLOSED: {
+        // The dialog's answer is read before it goes.
+        const bool changed = changeName && changeName->changed;
+        DropObject(changeName);
+        if (changed) {
+            if (owner) owner->OnMessage(MSG_PLAYER_CHANGED, nullptr);
+        } else {
+            CheckIdleState();
+        }
+        break;
+    }
+    case MSG_HINT_CLOSED: DropObject(hint); break;
+    case MSG_OPTIONS_CLOSED: DropObject(options); break;
+    case MSG_HELP_CLOSED: {
+        const bool linkOpened = help && help->linkOpened;
+        DropObject(help);
+        if (Built(30) && !Owned(2)) AwardAchievement(2);
+        else if (linkOpened && !Owned(11)) AwardAchievement(11);
+        break;
+    }
+    case MSG_M3_ENDED: OnM3Ended(); break;
+    case MSG_MHJ_ENDED:
+    case MSG_FTD_ENDED:
+        // Mahjong and find-the-difference levels plug in here; without them no such level runs.
+        break;
+    case MSG_BUY_MENU_CLOSED:
+        DropSet(buyMenu);
+        CheckIdleState();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+// MainMenu.h: the level-flow controller of the game screen (CMainMenu, g_mainMenu).
+//
+// It shows the logo menu and the city menu, starts the active player's current level (match-3; mahjong
+// and find-the-difference once those modes exist), takes each level's end message back, books what the
+// level earned (achievement pop-ups and follow-up scenarios, one at a time), opens every dialog of the
+// city and routes the mouse and the frame to the running level.
+//
+// Every dialog, menu and level is owned here and deleted when it reports its close: from inside its own
+// message, always through CDeferredDelete, and the pointer is cleared before anything else runs.
+#pragma once
+
+#include "city/GameSeams.h"
+#include "gui/PicturesSet.h"
+
+class CChangeName;
+class CHelp;
+class COptions;
+class CHint;
+class CM3;
+class CSoundSample;
+
+extern CMainMenu* g_mainMenu;
+// 1 at program load: the next logo menu is the first of the run.
+extern unsigned char g_firstLogoMenu;
+
+class CMainMenu : public CMessage {
+public:
+    enum {
+        MSG_PLAYER_CHANGED = 1,
+        MSG_CHANGE_NAME_CLOSED = 172,
+        MSG_HINT_CLOSED = 531,
+        MSG_OPTIONS_CLOSED = 1000,
+        MSG_HELP_CLOSED = 1031,
+        MSG_FTD_ENDED = 1112,
+        MSG_MHJ_ENDED = 1114,
+        MSG_M3_ENDED = 1115,
+        MSG_BUY_MENU_CLOSED = 2027,
+    };
+    // At most this many level-table rows are stepped over in one start (the whole table once), so a table
+    // of only skipped rows never spins.
+    static constexpr int MaxSkippedRows = 200;
+
+    CMainMenu();
+    ~CMainMenu() override;
+    CMainMenu(const CMainMenu&) = delete;
+    CMainMenu& operator=(const CMainMenu&) = delete;
+
+    void Init(CMessage* owner);
+    void ShowLogoMenu();
+    void ShowCityMenu();
+    void StartLevel();
+    void Update(double dt);
+    void Render();
+    int OnMessage(int id, CPicturesSet* source) override;
+
+    void OnChar(int key, int chr);
+    void OnDoubleClick(double x, double y);
+    void OnMouseDown(double x, double y);
+    void OnMouseUp(double x, double y);
+    void OnMouseMove(double x, double y);
+
+    void CheckIdleState();
+    bool NoDialogOpen() const;
+    bool LevelRunning() const { return m3 != nullptr; }
+    void AwardAchievement(int id);
+    void ReturnToCity();
+    // The play rule: building 30 built, or not too many coins held while plots are free.
+    static bool PlayAllowed();
+    // The city menu's progress bar for n built buildings: the visible fraction and how many stage marks
+    // (items 40 to 43) show.
+    static double ProgressFraction(int builtCount, int& marks);
+    // The building strip's vertical slide, for the city menu's post-render callback.
+    static double stripOffsetY;
+
+    CChangeName* changeName = nullptr;
+    CHelp* help = nullptr;
+    CPicturesSet* logoMenu = nullptr;
+    CPicturesSet* cityMenu = nullptr;
+    CPicturesSet* noAudioNotice = nullptr;
+    CPicturesSet* exitConfirm = nullptr;
+    COptions* options = nullptr;
+    CPicturesSet* achievementsDialog = nullptr;
+    double achievementsTime = 0;
+    CPicturesSet* buyMenu = nullptr;
+    CPicturesSet* achievementPopUp = nullptr;
+    CPicturesSet* skipMahjongsDialog = nullptr;
+    bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
+    CM3* m3 = nullptr;
+    CHint* hint = nullptr;
+    double idleTime = 0;
+    bool cityMenuSlidOut = false;
+    int levelsSinceSeason = 0;
+    CMessage* owner = nullptr;
+    bool backToLogoMenu = false;
+    double popUpDelay = 0;
+    CSoundSample* clickSample = nullptr;
+    CSoundSample* achievementSample = nullptr;
+    CSoundSample* coinSample = nullptr;
+    int lastAchievementShown = 0;
+    bool pendingNeedBuildCalendar = false;
+    bool pendingClickCalendar = false;
+    bool pendingMoreChallenge = false;
+    bool pendingAchievement6 = false;
+    bool pendingAchievement14 = false;
+    bool pendingAchievement15 = false;
+    bool pendingAchievement9 = false;
+    bool pendingAchievement12 = false;
+    bool pendingAchievement13 = false;
+    bool pendingGameOver = false;
+    bool pendingCalendarReady = false;
+
+private:
+    void ClearPending();
+    // The first pending item in the chain's order is started; calendarReady is part of the pop-up chain.
+    void StartFirstPending(bool withCalendarReady);
+    void OnLogoMenuMessage(int id);
+    void OnCityMenuMessage(int id);
+    void OnM3Ended();
+    void DeleteLevel();
+    void ShowScrollArrows();
+    void ShowProgress();
+    bool CityClicksAllowed() const;
+    // Deletes a set this menu owns (deferred when inside a message) and clears the pointer first.
+    static void DropSet(CPicturesSet*& set);
+};
+
+// The match-3 level as the menu drives it; one place holds every call into the level's own class.
+namespace MenuLevel {
+CM3* CreateM3(CMainMenu* menu, int ordinal);
+void DeleteM3(CM3* m3);
+CM3LevelResult ReadResult(const CM3* m3);
+void Update(CM3* m3, double dt);
+void Render(CM3* m3);
+void OnMouseDown(CM3* m3, double x, double y);
+void OnMouseMove(CM3* m3, double x, double y);
+void StopDrag(CM3* m3, double x, double y);
+}  // namespace MenuLevel
