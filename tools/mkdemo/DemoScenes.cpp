@@ -262,12 +262,15 @@ SceneFile LadybugScene(int frames, double sway, double step, bool wings) {
         const double phase = 2.0 * Pi * f / frames;
         body.matrices.push_back(
             SceneTransform(float(sway * std::sin(phase)), 1.0f, 0, float(step * std::sin(2 * phase))));
-        const double flap = 0.5 + 0.35 * std::sin(phase * 4.0);
-        left.matrices.push_back(SceneTransform(float(flap), 1.0f, -6, -2));
-        right.matrices.push_back(SceneTransform(float(-flap), 1.0f, 6, -2));
+        // The wings hang from the shoulders back over the shell and beat out to the sides.
+        const double flap = 0.6 + 0.3 * std::sin(phase * 4.0);
+        left.matrices.push_back(SceneTransform(float(-flap), 1.0f, -4, 8));
+        right.matrices.push_back(SceneTransform(float(flap), 1.0f, 4, 8));
     }
     s.materials = {{{1.0}, "ladybug.png"}, {{0.9}, "ladybug_wing.png"}};
-    s.meshes = {SceneQuad(64, 64, 0), SceneQuad(28, 56, 1)};
+    SceneFileMesh wing = SceneQuad(24, 48, 1);
+    for (SceneFileVertex& v : wing.vertices) v.y -= 24;  // turns about its top edge
+    s.meshes = {SceneQuad(64, 64, 0), wing};
     s.tracks = {body};
     if (wings) {
         s.tracks.push_back(left);
