@@ -7,7 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include "media/BeamSystem.h"
 #include "media/BitmapFont.h"
+#include "media/ParticleSystem.h"
 #include "media/Picture.h"
 #include "media/Scene2D.h"
 #include "runtime/Globals.h"
@@ -178,10 +180,34 @@ CScene2D* CResourceCache::LoadScene(const char* name) {
     return scene;
 }
 
-// Effect descriptions arrive with the effects; until then nothing of theirs can load.
-CParticleSystemInfo* CResourceCache::LoadParticleInfo(const char* name) { return nullptr; }
-CSpriteEmitterInfo* CResourceCache::LoadEmitterInfo(const char* name) { return nullptr; }
-CBeamInfo* CResourceCache::LoadBeamInfo(const char* name) { return nullptr; }
+namespace {
+
+// A description made and loaded by its own class; null (and nothing kept) when the load fails. The
+// loaders show their own message boxes; the cache shows none.
+template <class T, class List>
+T* LoadDescription(List& list, const char* name) {
+    auto* info = new T;
+    if (!info->Load(name)) {
+        delete info;
+        return nullptr;
+    }
+    auto& e = list.emplace_back();
+    e.name = name;
+    e.object = info;
+    e.refs = 1;
+    e.destroy = [](T* p) { delete p; };
+    return info;
+}
+
+}  // namespace
+
+CParticleSystemInfo* CResourceCache::LoadParticleInfo(const char* name) {
+    return LoadDescription<CParticleSystemInfo>(particles_, name);
+}
+CSpriteEmitterInfo* CResourceCache::LoadEmitterInfo(const char* name) {
+    return LoadDescription<CSpriteEmitterInfo>(emitters_, name);
+}
+CBeamInfo* CResourceCache::LoadBeamInfo(const char* name) { return LoadDescription<CBeamInfo>(beams_, name); }
 
 CResourceFile* CResourceCache::LoadFileEntry(const char* name) {
     uint32_t size = 0;
