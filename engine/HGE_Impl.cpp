@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/OpenUrl.h"
 #include "platform/ResourcePath.h"
+#include "platform/Utf8.h"
 
 bool g_windowedModeAvailable = true;
 VideoModeRequest g_requestVideoMode = nullptr;
@@ -387,8 +388,8 @@ char* HGE_Impl::Resource_MakePath(const char* filename) {
 }
 
 wchar_t* HGE_Impl::Resource_MakePathW(const wchar_t* filename) {
-    std::wstring folder;
-    for (unsigned char c : appFolder) folder += static_cast<wchar_t>(c);  // byte-wise: UTF-8 kept as is
+    // The native folder is UTF-8; a wide path holds one code point per character.
+    const std::wstring folder = plat::WideFromUtf8(appFolder);
     if (!filename || !filename[0]) {
         widePathBuffer = folder;
     } else if (filename[0] == L'\\' || filename[0] == L'/' || filename[1] == L':') {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -26,6 +27,7 @@ public:
 
     bool Init() override { return inner_->Init(); }
     void Shutdown() override { inner_->Shutdown(); }
+    std::string InitError() const override { return inner_->InitError(); }
     bool GetDesktopMode(plat::DisplayMode& mode) override { return inner_->GetDesktopMode(mode); }
     std::vector<plat::DisplayMode> GetDisplayModes() override { return inner_->GetDisplayModes(); }
     bool CreateWindow(const char* title, int w, int h, bool fs) override { return inner_->CreateWindow(title, w, h, fs); }
@@ -38,6 +40,7 @@ public:
     bool SetWindowMode(int w, int h, bool fs) override { return inner_->SetWindowMode(w, h, fs); }
     void GetWindowSize(int* w, int* h) override { inner_->GetWindowSize(w, h); }
     void GetDrawableSize(int* w, int* h) override { inner_->GetDrawableSize(w, h); }
+    void SetIcon(const unsigned char* rgba, int w, int h) override { inner_->SetIcon(rgba, w, h); }
     void RestoreFromMaximize() override { inner_->RestoreFromMaximize(); }
     bool SetSwapInterval(int interval) override { return inner_->SetSwapInterval(interval); }
     void SwapBuffers() override {
