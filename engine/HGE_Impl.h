@@ -158,6 +158,8 @@ public:
     // The frame step rule: a step above 0.2 s becomes the fixed step, or 0.01 s without one.
     static float ClampFrameStep(double elapsed, int fps);
     void SetError(const char* format, ...);
+    // The window's icon from the picture HGE_ICON names.
+    void ApplyIcon();
 
     // The last error text.
     std::string errorMessage;

@@ -194,10 +194,10 @@ void CSdlVideo::SetTitle(const char* utf8) {
     if (Usable() && utf8) SDL_SetWindowTitle(AsWindow(window_), utf8);
 }
 
-void CSdlVideo::SetIcon(const unsigned char* rgba, int width, int height) {
-    if (!Usable() || !rgba || width <= 0 || height <= 0) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_ABGR8888);
+void CSdlVideo::SetIcon(const uint32_t* argb, int width, int height) {
+    if (!Usable() || !argb || width <= 0 || height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     SDL_SetWindowIcon(AsWindow(window_), surface);
     SDL_FreeSurface(surface);

@@ -17,6 +17,7 @@
 // poll reports DisplayLost, so the game leaves through its normal shut-down.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -95,8 +96,8 @@ public:
     // scaled desktop.
     virtual void GetWindowSize(int* width, int* height) = 0;
     virtual void GetDrawableSize(int* width, int* height) = 0;
-    // The program's icon, RGBA rows top first.
-    virtual void SetIcon(const unsigned char* rgba, int width, int height) {}
+    // The window's icon, 0xAARRGGBB pixels, rows top first.
+    virtual void SetIcon(const uint32_t* argb, int width, int height) {}
     virtual void RestoreFromMaximize() = 0;
 
     // 1 vertical sync, 0 immediate; false when the driver refuses.
@@ -127,7 +128,7 @@ public:
     bool SetWindowMode(int width, int height, bool fullscreen) override;
     void GetWindowSize(int* width, int* height) override;
     void GetDrawableSize(int* width, int* height) override;
-    void SetIcon(const unsigned char* rgba, int width, int height) override;
+    void SetIcon(const uint32_t* argb, int width, int height) override;
     void RestoreFromMaximize() override;
     bool SetSwapInterval(int interval) override;
     void SwapBuffers() override;
@@ -173,7 +174,7 @@ public:
     bool SetWindowMode(int width, int height, bool fullscreen) override;
     void GetWindowSize(int* width, int* height) override;
     void GetDrawableSize(int* width, int* height) override;
-    void SetIcon(const unsigned char* rgba, int w, int h) override { iconWidth = w; iconHeight = h; }
+    void SetIcon(const uint32_t* argb, int w, int h) override { iconWidth = w; iconHeight = h; }
     void RestoreFromMaximize() override { ++restoreCalls; }
     bool SetSwapInterval(int interval) override { swapInterval = interval; return swapIntervalWorks; }
     void SwapBuffers() override { ++swaps; }

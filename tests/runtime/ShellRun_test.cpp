@@ -81,6 +81,20 @@ TEST(ShellRun, MissingDataSaysWhichFileAndWhere) {
     }
 }
 
+// HGE_ICON names the window's icon, which the demo data holds; the game's pack serves it.
+TEST(ShellRun, TheWindowGetsTheGamesIcon) {
+    CScopedGameFolders folders;
+    std::filesystem::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"));
+    plat::CHeadlessVideo headless;
+    CScriptedVideo video(&headless);
+    video.QuitAt(1);
+    plat::CScriptedClock clock;
+    int code = -1;
+    RunHeadless(video, clock, &code);
+    EXPECT_EQ(headless.iconWidth, 64);
+    EXPECT_EQ(headless.iconHeight, 64);
+}
+
 // The display going away ends the game at once, through the whole shut-down: the players' file is
 // saved as at any exit.
 TEST(ShellRun, DisplayLossEndsTheGameAndSavesThePlayers) {

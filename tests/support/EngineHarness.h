@@ -40,7 +40,7 @@ public:
     bool SetWindowMode(int w, int h, bool fs) override { return inner_->SetWindowMode(w, h, fs); }
     void GetWindowSize(int* w, int* h) override { inner_->GetWindowSize(w, h); }
     void GetDrawableSize(int* w, int* h) override { inner_->GetDrawableSize(w, h); }
-    void SetIcon(const unsigned char* rgba, int w, int h) override { inner_->SetIcon(rgba, w, h); }
+    void SetIcon(const uint32_t* argb, int w, int h) override { inner_->SetIcon(argb, w, h); }
     void RestoreFromMaximize() override { inner_->RestoreFromMaximize(); }
     bool SetSwapInterval(int interval) override { return inner_->SetSwapInterval(interval); }
     void SwapBuffers() override {
