@@ -9,6 +9,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/HGE_Impl.h"
+#include "platform/Audio.h"
 #include "gui/GuiTestSupport.h"
 #include "runtime/PellickApp.h"
 #include "runtime/Profiles.h"
@@ -275,4 +276,61 @@ TEST(ShellWiring, TheFramesInputLastsOneFrame) {
     g_hge = nullptr;
     hge->System_Shutdown();
     hge->Release();
+}
+
+namespace {
+
+std::vector<int> StreamVolumeCalls(const plat::CHeadlessAudio& audio) {
+    for (size_t i = 0; i < audio.BufferCount(); ++i) {
+        const plat::CHeadlessAudio::BufferRecord record = audio.Record(i);
+        if (record.streaming) return record.volumeCalls;
+    }
+    return {};
+}
+
+}  // namespace
+
+// The whole program: on the first frame the music volume passes through 0 % and 1 % to the settings'
+// value, and never again; a regained focus queues the settings' music volume.
+TEST(ShellWiring, FirstFrameVolumesAndTheFocusGainsMusicVolume) {
+    CScopedGameFolders folders;
+    plat::CHeadlessAudio audio;
+    plat::SetAudioForTests(&audio);
+    plat::CHeadlessVideo headless;
+    CScriptedVideo video(&headless);
+    plat::PlatformEvent focus;
+    focus.type = plat::PlatformEvent::FocusLost;
+    video.At(2, focus);
+    focus.type = plat::PlatformEvent::FocusGained;
+    video.At(2, focus);
+    video.QuitAt(4);
+    std::vector<std::vector<int>> volumes;
+    std::vector<bool> queued;
+    std::vector<int> expected;
+    video.onFrame = [&](int frame) {
+        volumes.push_back(StreamVolumeCalls(audio));
+        queued.push_back(g_soundSystem->pendingVolumeSet);
+        if (frame == 1) {
+            for (int percent : {0, 1, CSoundSystem::MusicVolumeSetting()}) {
+                const int attenuation = CSoundSystem::PercentToAttenuation(percent);
+                expected.push_back(attenuation + 1);
+                expected.push_back(attenuation);
+            }
+        }
+    };
+    plat::CScriptedClock clock;
+    {
+        CScopedPlatform platform(&video, &clock);
+        EXPECT_EQ(QuillmoorMain(), 0);
+    }
+    plat::SetAudioForTests(nullptr);
+    ASSERT_EQ(volumes.size(), 4u);
+    // The first frame ends with the setter's three steps (each volume is set as attenuation + 1, then
+    // the attenuation itself).
+    ASSERT_GE(volumes[0].size(), expected.size());
+    EXPECT_EQ(std::vector<int>(volumes[0].end() - static_cast<long>(expected.size()), volumes[0].end()), expected);
+    // The setter is gone after its frame: later frames add only the one apply of the loading screen's end.
+    ASSERT_EQ(volumes[3].size(), volumes[0].size() + 2);
+    EXPECT_EQ(volumes[3].back(), expected.back());
+    EXPECT_EQ(queued, (std::vector<bool>{false, false, true, true}));
 }

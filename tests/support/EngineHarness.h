@@ -5,6 +5,7 @@
 // ends the run there.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +47,10 @@ public:
     void SwapBuffers() override {
         inner_->SwapBuffers();
         ++frames_;
+        if (onFrame) onFrame(frames_);
     }
+    // Called after each presented frame with the number presented so far: a look into the running game.
+    std::function<void(int)> onFrame;
     bool PollEvent(plat::PlatformEvent& event) override {
         for (auto it = script_.begin(); it != script_.end() && it->first <= frames_; ++it) {
             if (!it->second.empty()) {
