@@ -110,14 +110,14 @@ TEST(ShellWiring, FrameStepsRunOnceInTheGamesOrder) {
     const bool windowedModeWas = g_windowedModeAvailable;
     g_windowedModeAvailable = true;
     {
+        std::vector<std::string> log;  // outlives the world: the widget notes its deletion
+        CSpyObject object;
         CShellWorld world(hge);
         g_profiles->Load();
         ASSERT_EQ(g_profiles->GetCount(), 1);
         g_settings->fullscreen = true;
         hge->windowed = false;
 
-        std::vector<std::string> log;
-        CSpyObject object;
         g_updatingObjects->Add(&object);
         // The settings' key was taken before the updates run, and applied only after them.
         object.onUpdate = [&] { log.push_back(std::string("objects dirty=") + (g_settings->dirty ? "1" : "0")); };
