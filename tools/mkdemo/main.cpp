@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     bool ok = GenerateDemoPictures(out);
     ok = GenerateDemoFonts(out) && ok;
     ok = GenerateDemoSounds(out) && ok;
+    ok = GenerateDemoPictureSets(out) && ok;
+    ok = GenerateDemoScenes(out) && ok;
     ok = GenerateDemoIcon(out) && ok;
     return ok ? 0 : 1;
 }
