@@ -139,8 +139,10 @@ TEST(ShellWiring, FrameStepsRunOnceInTheGamesOrder) {
 
         EXPECT_FALSE(HgeFrameFunc());
 
+        // The logo's end starts the loading screen, which retires the logo's window: its widgets go at the
+        // frame's end, after everything else.
         EXPECT_EQ(log, (std::vector<std::string>{"probe:key(65,97)", "objects dirty=1", "probe:update(active)",
-                                                 "windowed=0", "cursor x=0"}));
+                                                 "windowed=0", "cursor x=0", "probe:deleted"}));
         EXPECT_TRUE(hge->windowed);  // applied in the same frame
         EXPECT_FALSE(g_settings->dirty);
         EXPECT_FLOAT_EQ(g_screenFrame->mouseX, 300);  // tracked after the windows' update
@@ -151,7 +153,7 @@ TEST(ShellWiring, FrameStepsRunOnceInTheGamesOrder) {
 
         // A second frame: the key is gone, the settings are not applied again, the time grows once more.
         log.clear();
-        widget->onUpdate = nullptr;
+        g_widgetManager->current->AddWidget(new CSpyWidget(&log, "probe"));
         hge->windowed = false;
         EXPECT_FALSE(HgeFrameFunc());
         EXPECT_EQ(log, (std::vector<std::string>{"objects dirty=0", "probe:update(active)"}));
@@ -329,8 +331,8 @@ TEST(ShellWiring, FirstFrameVolumesAndTheFocusGainsMusicVolume) {
     // the attenuation itself).
     ASSERT_GE(volumes[0].size(), expected.size());
     EXPECT_EQ(std::vector<int>(volumes[0].end() - static_cast<long>(expected.size()), volumes[0].end()), expected);
-    // The setter is gone after its frame: later frames add only the one apply of the loading screen's end.
-    ASSERT_EQ(volumes[3].size(), volumes[0].size() + 2);
+    // The setter is gone after its frame: the logo screen runs on and nothing sets the volume again.
+    ASSERT_EQ(volumes[3].size(), volumes[0].size());
     EXPECT_EQ(volumes[3].back(), expected.back());
     EXPECT_EQ(queued, (std::vector<bool>{false, false, true, true}));
 }
