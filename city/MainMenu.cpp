@@ -589,6 +589,8 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
         // The dialog's answer is read before it goes.
         const bool changed = changeName && changeName->changed;
         DropObject(changeName);
+        // The list adds, chooses and deletes in memory only: the players are kept from here.
+        if (g_profiles) g_profiles->Save();
         if (changed) {
             if (owner) owner->OnMessage(MSG_PLAYER_CHANGED, nullptr);
         } else {

@@ -1,0 +1,478 @@
+// The game screen on the recording engine: the first name, the name dialogs' keys, the player list with
+// the profiles saved, the level flow's start and end messages, the rebuild after a player change, the
+// city's scroll and season rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "city/ChangeName.h"
+#include "city/City.h"
+#include "city/EnterName.h"
+#include "city/Game.h"
+#include "city/GameGUI.h"
+#include "city/GameSeams.h"
+#include "city/MainMenu.h"
+#include "gui/DeferredDelete.h"
+#include "gui/PopupTestSupport.h"
+#include "platform/Files.h"
+#include "runtime/Profile.h"
+
+namespace {
+
+// Sets of the game screen: each named file holds the ids its code addresses, all on one 100 x 40 picture.
+const char* const ButtonsFile =
+    "<ElementsList fadein=\"0.1\" fadeout=\"0.1\">"
+    "<Text id=\"10\" font=\"f\" txt=\" \" x1=\"10\" y1=\"10\"/>"
+    "<Text id=\"11\" font=\"f\" txt=\" \" x1=\"10\" y1=\"30\"/><Text id=\"12\" font=\"f\" txt=\" \" x1=\"10\" y1=\"50\"/>"
+    "<Text id=\"13\" font=\"f\" txt=\" \" x1=\"10\" y1=\"70\"/><Text id=\"14\" font=\"f\" txt=\" \" x1=\"10\" y1=\"90\"/>"
+    "<Text id=\"6\" font=\"f\" txt=\" \" x1=\"10\" y1=\"110\"/><Text id=\"38\" font=\"f\" txt=\" \" x1=\"10\" y1=\"130\"/>"
+    "<Button id=\"1\" fname=\"b1.png\" x=\"0\" y=\"200\"/><Button id=\"2\" fname=\"b1.png\" x=\"120\" y=\"200\"/>"
+    "<Button id=\"3\" fname=\"b1.png\" x=\"240\" y=\"200\"/><Button id=\"4\" fname=\"b1.png\" x=\"360\" y=\"200\"/>"
+    "<Button id=\"5\" fname=\"b1.png\" x=\"480\" y=\"200\"/><Button id=\"6\" fname=\"b1.png\" x=\"600\" y=\"200\"/>"
+    "<Button id=\"20\" fname=\"b1.png\" x=\"0\" y=\"300\"/><Button id=\"21\" fname=\"b1.png\" x=\"120\" y=\"300\"/>"
+    "<Button id=\"22\" fname=\"b1.png\" x=\"240\" y=\"300\"/><Button id=\"23\" fname=\"b1.png\" x=\"360\" y=\"300\"/>"
+    "<Button id=\"24\" fname=\"b1.png\" x=\"480\" y=\"300\"/>"
+    "</ElementsList>";
+
+class GameScreen : public CPopupTest {
+protected:
+    GameScreen() {
+        AddFont();
+        for (const char* f : {"dialogs\\first_name.xml", "dialogs\\new_name.xml", "dialogs\\change_name.xml",
+                              "dialogs\\confirm_delete.xml", "dialogs\\cannot_delete.xml", "dialogs\\already_name.xml",
+                              "dialogs\\logomenu.xml", "dialogs\\citymenu.xml", "dialogs\\exit_confirm.xml"})
+            hge.files[f] = ButtonsFile;
+        hge.files["graph\\city\\0.xml"] = "<ElementsList><Texture id=\"301\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>";
+        for (int s = 1; s <= 4; ++s)
+            hge.files["graph\\city\\" + std::to_string(s) + ".xml"] =
+                "<ElementsList><Texture id=\"30" + std::to_string(s) + "\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>";
+        hge.files["level\\levels.xml"] = "<Levels><Level/><Level/><Level/></Levels>";
+        g_profiles->Load();
+        ResetGameSeams();
+    }
+    ~GameScreen() override {
+        delete g_game;
+        ResetGameSeams();
+        g_firstLogoMenu = 1;
+    }
+    // The button's centre in the set that takes the mouse: every button of ButtonsFile is 100 x 40.
+    void Press(int id) {
+        static const std::map<int, std::pair<int, int>> at = {
+            {1, {0, 200}},   {2, {120, 200}}, {3, {240, 200}}, {4, {360, 200}}, {5, {480, 200}},
+            {6, {600, 200}}, {20, {0, 300}},  {21, {120, 300}}, {22, {240, 300}}, {23, {360, 300}}, {24, {480, 300}}};
+        Click(at.at(id).first + 50, at.at(id).second + 20);
+    }
+    void Type(int key, int chr = 0) { g_widgetManager->OnInputEvent(Event(INPUT_KEYDOWN, key, 0, 0, 0, chr)); }
+    void TypeText(const char* text) {
+        for (const char* p = text; *p; ++p) Type(std::isalpha(static_cast<unsigned char>(*p)) ? std::toupper(*p) : *p, *p);
+    }
+    CGame* StartGame() {
+        EXPECT_TRUE(gui.Start());
+        return g_game;
+    }
+    CGameGUI gui;  // the window's sink lives as long as the screen, as the application's does
+    std::string SavedFile() const {
+        std::string bytes;
+        std::vector<uint8_t> raw;
+        if (plat::ReadWholeFile(CProfiles::BuildPath(), raw)) bytes.assign(raw.begin(), raw.end());
+        return bytes;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < g_profiles->GetCount(); ++i) names.push_back(g_profiles->GetProfile(i)->name);
+        return names;
+    }
+};
+
+// ---------------------------------------------------------------- the first name
+
+TEST_F(GameScreen, FirstStartAsksForANameThatBecomesProfileZeroAndIsSaved) {
+    CGame* game = StartGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->enterName, nullptr);
+    EXPECT_EQ(game->mainMenu, nullptr);
+    // Typed through the window: the game widget hands every key to the dialog.
+    TypeText("Ada");
+    Type(HGEK_ENTER, 13);
+    Frames(20);
+    EXPECT_EQ(game->enterName, nullptr);
+    ASSERT_NE(game->mainMenu, nullptr);
+    EXPECT_EQ(g_mainMenu, game->mainMenu);
+    ASSERT_EQ(Names(), std::vector<std::string>{"Ada"});
+    EXPECT_EQ(g_profiles->GetActiveIndex(), 0);
+    EXPECT_NE(SavedFile().find("Ada"), std::string::npos);
+    // The logo menu after the first name comes without the first-time veil.
+    EXPECT_EQ(g_firstLogoMenu, 0);
+    ASSERT_NE(g_mainMenu->logoMenu, nullptr);
+    EXPECT_EQ(g_mainMenu->logoMenu->GetItemAlpha(33), 0);
+}
+
+TEST_F(GameScreen, CancellingTheFirstNameCreatesNoProfileAndAsksAgain) {
+    CGame* game = StartGame();
+    game->enterName->OnMessage(CEnterName::ITEM_CANCEL, game->enterName->set);
+    Frames(20);
+    EXPECT_EQ(g_profiles->GetCount(), 0);
+    EXPECT_EQ(game->mainMenu, nullptr);
+    ASSERT_NE(game->enterName, nullptr);
+    EXPECT_FALSE(game->enterName->hiding);
+}
+
+TEST_F(GameScreen, SecondStartGoesStraightToTheMenusOfTheStoredPlayer) {
+    g_profiles->AddProfile("Bea", false);
+    g_profiles->SelectProfile(0);
+    CGame* game = StartGame();
+    EXPECT_EQ(game->enterName, nullptr);
+    ASSERT_NE(game->mainMenu, nullptr);
+    ASSERT_NE(game->mainMenu->logoMenu, nullptr);
+    EXPECT_EQ(game->mainMenu->logoMenu->FindItem(6)->text, "WELCOME: Bea");
+    ASSERT_NE(g_city, nullptr);
+}
+
+// ---------------------------------------------------------------- typing
+
+struct KeyCase {
+    const char* start;    // the name before the key ("*" keeps the proposed name with replace on)
+    int key, chr;
+    bool shift;
+    const char* expected;
+};
+
+class NameKeys : public GameScreen, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(NameKeys, TypingChangesTheNameAsTheRulesSay) {
+    const KeyCase& c = GetParam();
+    CEnterName dialog;
+    dialog.Show(&owner, false);
+    if (std::strcmp(c.start, "*") != 0) {
+        std::snprintf(dialog.name, sizeof dialog.name, "%s", c.start);
+        dialog.replaceOnType = false;
+    }
+    hge.keyStates[HGEK_SHIFT] = c.shift;
+    dialog.OnChar(c.key, c.chr);
+    EXPECT_STREQ(dialog.name, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NameKeys,
+    ::testing::Values(KeyCase{"*", HGEK_A, 'a', false, "a"},                  // the first letter replaces the proposal
+                      KeyCase{"*", HGEK_SPACE, ' ', false, "Player1 "},         // a space keeps it
+                      KeyCase{"Ab", HGEK_7, '7', false, "Ab7"},                 // digits
+                      KeyCase{"Ab", HGEK_A, 0, true, "AbA"},                    // a key with no character, Shift held
+                      KeyCase{"Ab", HGEK_A, 0, false, "Aba"},
+                      KeyCase{"Ab", HGEK_MINUS, 0, false, "Ab-"},               // signs from their keys
+                      KeyCase{"Ab", HGEK_PERIOD, '.', false, "Ab."},            // "." types a dot, it is not Delete
+                      KeyCase{"Ab", HGEK_2, '@', true, "Ab@"},
+                      KeyCase{"Ab", HGEK_3, '#', true, "Ab"},                   // other signs are ignored
+                      KeyCase{"Ab", 0, 0xE9, false, "Ab"},                      // non-ASCII is refused
+                      KeyCase{"Ab", 0, -23, false, "Ab"},                       // ... also as a signed char
+                      KeyCase{"Ab", HGEK_BACKSPACE, 8, false, "A"},
+                      KeyCase{"Ab", HGEK_DELETE, 0, false, "A"},
+                      KeyCase{"", HGEK_BACKSPACE, 8, false, ""},
+                      KeyCase{"", HGEK_SPACE, ' ', false, ""},                  // no leading space
+                      KeyCase{"ABCDEFGHIJKL", HGEK_M, 'm', false, "ABCDEFGHIJKL"}));  // twelve at most
+
+TEST_F(GameScreen, EnterOnAnEmptyNameConfirmsTheProposedNameAndLaterTypingIsIgnored) {
+    g_profiles->AddProfile("Player1", false);
+    CEnterName dialog;
+    dialog.Show(&owner, false);
+    dialog.OnChar(HGEK_BACKSPACE, 8);  // "Player2" -> "Player"
+    for (int i = 0; i < 6; ++i) dialog.OnChar(HGEK_BACKSPACE, 8);
+    ASSERT_STREQ(dialog.name, "");
+    dialog.OnChar(HGEK_ENTER, 13);
+    EXPECT_TRUE(dialog.confirmed);
+    EXPECT_STREQ(dialog.name, "Player2");
+    dialog.OnChar(HGEK_X, 'x');
+    dialog.OnChar(HGEK_BACKSPACE, 8);
+    EXPECT_STREQ(dialog.name, "Player2");
+}
+
+// ---------------------------------------------------------------- the player list
+
+class PlayerList : public GameScreen {
+protected:
+    void SetUpPlayers(int count, int active) {
+        for (int i = 1; i <= count; ++i) g_profiles->AddProfile(("P" + std::to_string(i)).c_str(), false);
+        g_profiles->SelectProfile(active);
+    }
+};
+
+TEST_F(PlayerList, OpensAtTheActivePlayerWithItsButtonInactive) {
+    SetUpPlayers(7, 4);
+    CChangeName list;
+    list.Show(&owner);
+    EXPECT_EQ(list.firstVisible, 0);
+    EXPECT_FALSE(list.set->FindItem(24)->active);
+    EXPECT_EQ(list.slotProfile[4], -1);
+    EXPECT_EQ(list.set->FindItem(14)->text, "P5");
+    CChangeName later;
+    g_profiles->SelectProfile(6);
+    later.Show(&owner);
+    EXPECT_EQ(later.firstVisible, 2);
+    EXPECT_EQ(later.set->FindItem(10)->text, "P3");
+}
+
+// Through the menu: choose, add and delete; the menu saves when the list has closed, and a change of the
+// active player rebuilds the screen on the next update, after the list's own message has returned.
+TEST_F(PlayerList, ChoosingAddingAndDeletingAreSavedAndRebuildTheScreen) {
+    SetUpPlayers(2, 0);
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    ASSERT_NE(menu, nullptr);
+    menu->OnMessage(5, menu->logoMenu);
+    ASSERT_NE(menu->changeName, nullptr);
+    Frames(10);
+
+    Press(3);  // new player
+    Frames(10);
+    ASSERT_NE(menu->changeName->enterName, nullptr);
+    TypeText("Cy");
+    Type(HGEK_ENTER, 13);
+    Frames(20);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P1", "P2", "Cy"}));
+    EXPECT_EQ(menu->changeName->selected, 2);
+
+    Press(20);  // P1's slot: select it, then delete it
+    Press(4);
+    Frames(10);
+    ASSERT_NE(menu->changeName->confirmSet, nullptr);
+    Press(1);
+    Frames(20);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"P2", "Cy"}));
+    EXPECT_EQ(g_profiles->GetActiveIndex(), 0);
+
+    Press(21);  // Cy, then choose
+    EXPECT_EQ(menu->changeName->selected, 1);
+    EXPECT_EQ(menu->changeName->confirmSet, nullptr);
+    Press(1);
+    for (int i = 0; i < 40 && !game->rebuildPending; ++i) Frames(1);
+    ASSERT_TRUE(game->rebuildPending);
+    // The old screen is still whole after the frame that delivered the list's close.
+    ASSERT_EQ(game->mainMenu, menu);
+    EXPECT_EQ(menu->changeName, nullptr);
+    EXPECT_EQ(g_profiles->GetActiveName(), "Cy");
+    const std::string saved = SavedFile();
+    EXPECT_NE(saved.find("Cy"), std::string::npos);
+    EXPECT_EQ(saved.find("\"P1\""), std::string::npos);
+
+    Frames(1);
+    EXPECT_FALSE(game->rebuildPending);
+    ASSERT_NE(game->mainMenu, nullptr);
+    EXPECT_NE(game->mainMenu->logoMenu, nullptr);
+    EXPECT_EQ(game->mainMenu->logoMenu->FindItem(6)->text, "WELCOME: Cy");
+}
+
+TEST_F(PlayerList, AnExactNameShowsTheNoticeAndAddsNothing) {
+    SetUpPlayers(2, 0);
+    CChangeName list;
+    list.Show(&owner);
+    list.OnMessage(CChangeName::ITEM_NEW, list.set);
+    std::snprintf(list.enterName->name, sizeof list.enterName->name, "P2");
+    list.enterName->confirmed = true;
+    list.OnMessage(CEnterName::MSG_NAME_ENTERED, nullptr);
+    EXPECT_EQ(g_profiles->GetCount(), 2);
+    EXPECT_NE(list.infoSet, nullptr);
+    EXPECT_EQ(list.enterName, nullptr);
+}
+
+TEST_F(PlayerList, TheOnlyPlayerCannotBeDeleted) {
+    SetUpPlayers(1, 0);
+    CChangeName list;
+    list.Show(&owner);
+    list.OnMessage(CChangeName::ITEM_DELETE, list.set);
+    EXPECT_NE(list.infoSet, nullptr);
+    EXPECT_EQ(list.confirmSet, nullptr);
+    EXPECT_EQ(g_profiles->GetCount(), 1);
+}
+
+TEST_F(PlayerList, ClosingWithoutAChangeDoesNotRebuild) {
+    SetUpPlayers(2, 1);
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->OnMessage(5, menu->logoMenu);
+    Frames(10);
+    Press(2);
+    Frames(20);
+    EXPECT_EQ(menu->changeName, nullptr);
+    EXPECT_FALSE(game->rebuildPending);
+    EXPECT_EQ(game->mainMenu, menu);
+}
+
+// ---------------------------------------------------------------- the level flow
+
+TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyThose) {
+    hge.files["level\\levels.xml"] = "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/></Levels>";
+    g_profiles->Load();
+    g_profiles->AddProfile("M", false);
+    g_profiles->SelectProfile(0);
+    g_profiles->SetSkipMahjongUnlimited(true);
+    CMainMenu menu;
+    menu.Init(&owner);
+    menu.StartLevel();  // returns: a bounded number of skips
+    EXPECT_FALSE(menu.LevelRunning());
+}
+
+TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
+    g_profiles->AddProfile("E", false);
+    g_profiles->SelectProfile(0);
+    CMainMenu menu;
+    menu.Init(&owner);
+    const int level = g_profiles->GetLevel();
+    for (int id : {CMainMenu::MSG_M3_ENDED, CMainMenu::MSG_MHJ_ENDED, CMainMenu::MSG_FTD_ENDED})
+        menu.OnMessage(id, nullptr);
+    EXPECT_EQ(g_profiles->GetLevel(), level);
+    EXPECT_TRUE(owner.heard.empty());
+}
+
+TEST_F(GameScreen, PlayRuleTable) {
+    g_profiles->AddProfile("C", false);
+    g_profiles->SelectProfile(0);
+    struct Case {
+        int coins, builtOf29;
+        bool building30, allowed;
+    } const cases[] = {{250, 0, false, true},  {251, 0, false, false}, {179, 28, false, true},
+                       {180, 28, false, false}, {180, 27, false, true}, {900, 0, true, true}};
+    for (const Case& c : cases) {
+        for (int b = 1; b <= 30; ++b) g_profiles->SetBuilding(b, 0);
+        for (int b = 1; b <= c.builtOf29; ++b) g_profiles->SetBuilding(b, 1);
+        if (c.building30) g_profiles->SetBuilding(30, 1);
+        g_profiles->SetCoins(c.coins);
+        EXPECT_EQ(CMainMenu::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built";
+    }
+}
+
+TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
+    g_profiles->AddProfile("D", false);
+    g_profiles->SelectProfile(0);
+    bool stripDeleted = false;
+    static bool* deletedFlag;
+    deletedFlag = &stripDeleted;
+    g_gameSeams.stripExists = [] { return !*deletedFlag; };
+    g_gameSeams.deleteStrip = [] { *deletedFlag = true; };
+    const size_t setsBefore = g_picturesSets.size();
+    CMainMenu* menu = new CMainMenu;
+    menu->Init(&owner);
+    menu->OnMessage(3, menu->logoMenu);  // the exit confirmation
+    EXPECT_EQ(g_mainMenu, menu);
+    delete menu;
+    EXPECT_EQ(g_mainMenu, nullptr);
+    EXPECT_TRUE(stripDeleted);
+    EXPECT_EQ(g_picturesSets.size(), setsBefore);
+}
+
+// ---------------------------------------------------------------- the city
+
+class CityRules : public GameScreen {
+protected:
+    CityRules() {
+        g_profiles->AddProfile("S", false);
+        g_profiles->SelectProfile(0);
+    }
+};
+
+TEST_F(CityRules, StoredPositionAndSeasonAreClampedOnLoad) {
+    g_profiles->SetCityPosition(99999);
+    g_profiles->SetSeason(17);
+    CCity city;
+    city.LoadResources();
+    EXPECT_EQ(city.scrollX, 2048);
+    EXPECT_EQ(g_profiles->GetSeason(), 4);
+    EXPECT_EQ(city.citySet->originX, -2048);
+}
+
+TEST_F(CityRules, ScrollToClampsAndHoldsBeforeItsEffect) {
+    CCity city;
+    city.LoadResources();
+    city.scrollX = 0;
+    city.ScrollTo(5000, 0);
+    EXPECT_EQ(city.autoTo, 2048);
+    EXPECT_DOUBLE_EQ(city.autoDuration, 2048 / 1000.0 + 0.5);
+    city.ScrollTo(-3, 0);
+    EXPECT_EQ(city.autoTo, 0);
+    // 0 pixels: 0.5 s of move, then 0.5 s of hold.
+    city.ScrollTo(city.scrollX, 0);
+    for (int i = 0; i < 33; ++i) city.Update(1.0 / 64);
+    EXPECT_EQ(city.autoState, 2);
+    for (int i = 0; i < 33; ++i) city.Update(1.0 / 64);
+    EXPECT_EQ(city.autoState, 0);
+}
+
+TEST_F(CityRules, ManualScrollSlowsNearTheEdgesAndStopsAtThem) {
+    CCity city;
+    city.LoadResources();
+    city.scrollX = 80;
+    city.SetScrollVelocity(-50);  // 3 x -50 px/s
+    city.Update(0.1);
+    EXPECT_NEAR(city.scrollX, 80 - 150 * 0.1 * 0.9, 1e-9);
+    city.scrollX = 1;
+    city.Update(1);
+    EXPECT_EQ(city.scrollX, 0);
+    EXPECT_EQ(city.scrollVelocity, 0);
+    EXPECT_FALSE(city.CanScroll(true));
+    EXPECT_TRUE(city.CanScroll(false));
+}
+
+TEST_F(CityRules, TheCityDoesNothingButMarkTheFrameWhileARenderRuns) {
+    CCity city;
+    city.LoadResources();
+    city.scrollX = 500;
+    city.SetScrollVelocity(100);
+    g_inRender = true;
+    city.Update(0.5);
+    g_inRender = false;
+    EXPECT_TRUE(g_skipRender);
+    EXPECT_EQ(city.scrollX, 500);
+    g_skipRender = false;
+    city.Update(0.5);
+    EXPECT_FALSE(g_skipRender);
+    EXPECT_GT(city.scrollX, 500);
+}
+
+TEST(CitySeasons, NextSeasonCodes) {
+    struct Case {
+        int current, code, expected;
+    } const cases[] = {{4, -1, 1}, {2, -1, 3}, {0, 0, 1}, {4, 0, 0}, {3, -2, 3}, {1, 4, 4}, {0, 2, 2}};
+    for (const Case& c : cases) EXPECT_EQ(CCity::NextSeason(c.current, c.code), c.expected) << c.current << "," << c.code;
+}
+
+TEST_F(CityRules, SeasonChangeLoadsTheNextSetAndRemovesTheOldItemsHalfASecondLater) {
+    g_profiles->SetSeason(4);
+    CCity city;
+    city.LoadResources();
+    ASSERT_NE(city.citySet->FindItem(304), nullptr);
+    city.SetSeason(-1);
+    city.Update(0.01);
+    EXPECT_EQ(g_profiles->GetSeason(), 1);
+    EXPECT_NE(city.citySet->FindItem(301), nullptr);
+    EXPECT_NE(city.citySet->FindItem(304 + CCity::OldItemMark), nullptr);
+    for (int i = 0; i < 40; ++i) city.Update(1.0 / 64);
+    EXPECT_EQ(city.transitionState, 0);
+    EXPECT_EQ(city.citySet->FindItem(304 + CCity::OldItemMark), nullptr);
+    EXPECT_EQ(city.citySet->ItemCount(), 1u);
+    // Init (-1) in winter goes on to the start season.
+    g_profiles->SetSeason(4);
+    city.Init(-1);
+    EXPECT_EQ(g_profiles->GetSeason(), 0);
+}
+
+TEST_F(CityRules, AmbientSoundsWaitForTheMenusAndAlternate) {
+    AddSample("city_ambient_2.ogg");
+    AddSample("city_ambient_3.ogg");
+    CMainMenu menu;
+    menu.Init(&owner);
+    CCity city;
+    city.LoadResources();
+    // The logo menu is a dialog: nothing plays and the timer stands.
+    city.Update(8);
+    EXPECT_EQ(city.lastAmbient, -1);
+    menu.ShowCityMenu();
+    Frames(1);
+    city.Update(7.5);
+    ASSERT_NE(city.lastAmbient, -1);
+    const int first = city.lastAmbient;
+    city.Update(21);
+    EXPECT_NE(city.lastAmbient, first);
+}
+
+}  // namespace
