@@ -1,0 +1,167 @@
+// The real program on the demo data (SDL's offscreen driver, real OpenGL): logo, loading, the first name
+// typed on the keyboard, the logo menu, the city menu; frames of each screen kept as PNGs in the artifact
+// folder, and the new player in "Profiles.dat".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "city/City.h"
+#include "city/EnterName.h"
+#include "city/Game.h"
+#include "city/MainMenu.h"
+#include "engine/hge.h"
+#include "platform/Video.h"
+#include "runtime/Globals.h"
+#include "runtime/PellickApp.h"
+#include "runtime/Profiles.h"
+#include "runtime/Shell.h"
+#include "support/EngineHarness.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double FrameTime = 1.0 / 60.0;
+
+// The scripted video with a clock that moves one frame per presented frame and a look at the game on
+// every frame before it is presented.
+class CRunVideo final : public plat::IVideo {
+public:
+    CRunVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
+    bool Init() override { return script.Init(); }
+    void Shutdown() override { script.Shutdown(); }
+    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
+    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
+    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
+    void DestroyWindow() override { script.DestroyWindow(); }
+    bool HasWindow() const override { return script.HasWindow(); }
+    void ShowWindow() override { script.ShowWindow(); }
+    void* WindowHandle() override { return script.WindowHandle(); }
+    bool HasGL() const override { return script.HasGL(); }
+    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
+    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
+    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
+    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
+    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
+    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
+    void SwapBuffers() override {
+        if (onFrame) onFrame(script.Frames());
+        script.SwapBuffers();
+        clock_->Advance(FrameTime);
+    }
+    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
+    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
+    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
+    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
+
+    // A left click at the window's centre (the logical screen's centre in any letterbox).
+    void ClickAt(int frame) {
+        plat::PlatformEvent down;
+        down.type = plat::PlatformEvent::MouseDown;
+        down.button = 1;
+        down.x = 512;
+        down.y = 384;
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::MouseUp;
+        script.At(frame, down);
+        script.At(frame, up);
+    }
+    void KeyAt(int frame, int key, int chr) {
+        plat::PlatformEvent down;
+        down.type = plat::PlatformEvent::KeyDown;
+        down.key = key;
+        down.chr = chr;
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::KeyUp;
+        script.At(frame, down);
+        script.At(frame, up);
+    }
+
+    CScriptedVideo script;
+    std::function<void(int frame)> onFrame;
+
+private:
+    plat::CScriptedClock* clock_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(GameScreenRun, LogoLoadingFirstNameLogoMenuAndCity) {
+    CScopedGameFolders folders;
+    std::error_code ignored;
+    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
+                  fs::copy_options::overwrite_existing, ignored);
+    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
+    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+
+    plat::CSdlVideo sdl;
+    plat::CScriptedClock clock;
+    CRunVideo video(&sdl, &clock);
+    video.script.QuitAt(560);
+    for (int frame : {30, 70, 220}) video.ClickAt(frame);
+    // The name, typed: the first letter replaces the proposed one.
+    const struct {
+        int key, chr;
+    } keys[] = {{HGEK_A, 'A'}, {HGEK_D, 'd'}, {HGEK_A, 'a'}, {HGEK_ENTER, 13}};
+    for (int i = 0; i < 4; ++i) video.KeyAt(290 + 6 * i, keys[i].key, keys[i].chr);
+
+    std::map<std::string, int> firstSeen;
+    std::string typed;
+    bool cityMenuSeen = false, cityScrolled = false;
+    auto shot = [](const char* name) {
+        g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str());
+    };
+    video.onFrame = [&](int frame) {
+        CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
+        if (g_game && g_game->enterName && !firstSeen.count("name")) firstSeen["name"] = frame;
+        if (g_game && g_game->enterName) typed = g_game->enterName->name;
+        if (frame == 285) shot("game_screen_first_name.png");
+        if (frame == 308) shot("game_screen_name_typed.png");
+        if (menu && menu->logoMenu && !firstSeen.count("logo")) firstSeen["logo"] = frame;
+        if (frame == 380) {
+            shot("game_screen_logo_menu.png");
+            // The logo menu's "To the Town" button.
+            if (menu && menu->logoMenu) menu->OnMessage(1, menu->logoMenu);
+        }
+        if (menu && menu->cityMenu && !firstSeen.count("city")) firstSeen["city"] = frame;
+        if (menu && menu->cityMenu && g_city && frame == 480) {
+            cityMenuSeen = true;
+            shot("game_screen_city_menu.png");
+            g_city->ScrollTo(1500, 0);
+        }
+        if (frame == 555 && g_city) {
+            cityScrolled = g_city->scrollX > 1000;
+            shot("game_screen_city_scrolled.png");
+        }
+    };
+    {
+        CScopedPlatform platform(&video, &clock);
+        EXPECT_EQ(QuillmoorMain(), 0);
+    }
+    sdl.Shutdown();
+
+    ASSERT_TRUE(firstSeen.count("name"));
+    EXPECT_EQ(typed, "Ada");
+    ASSERT_TRUE(firstSeen.count("logo"));
+    EXPECT_GT(firstSeen["logo"], 314);
+    ASSERT_TRUE(firstSeen.count("city"));
+    EXPECT_TRUE(cityMenuSeen);
+    EXPECT_TRUE(cityScrolled);
+    const std::string saved = ReadFile(folders.user.File("Profiles.dat"));
+    EXPECT_NE(saved.find("name=\"Ada\""), std::string::npos) << saved;
+    for (const char* png : {"game_screen_first_name.png", "game_screen_logo_menu.png", "game_screen_city_menu.png"})
+        EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/" + png)) << png;
+}
+
+}  // namespace
