@@ -476,3 +476,26 @@ TEST_F(CityRules, AmbientSoundsWaitForTheMenusAndAlternate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
+    hge.files["dialogs\\citymenu.xml"] =
+        "<ElementsList fadein=\"0.1\" fadeout=\"0.1\"><Button id=\"10\" fname=\"b1.png\" x=\"0\" y=\"300\"/>"
+        "<Texture id=\"110\" fname=\"b1.png\" x=\"0\" y=\"300\"/><Button id=\"11\" fname=\"b1.png\" x=\"900\" y=\"300\"/>"
+        "<Texture id=\"111\" fname=\"b1.png\" x=\"900\" y=\"300\"/></ElementsList>";
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    g_city->scrollX = 0;
+    Frames(64);
+    EXPECT_EQ(menu->cityMenu->GetItemAlpha(10), 0);
+    EXPECT_EQ(menu->cityMenu->GetItemAlpha(110), 0);
+    EXPECT_EQ(menu->cityMenu->GetItemAlpha(11), 1);
+    g_city->scrollX = 2048;
+    Frames(64);
+    EXPECT_EQ(menu->cityMenu->GetItemAlpha(10), 1);
+    EXPECT_EQ(menu->cityMenu->GetItemAlpha(11), 0);
+}
+
+}  // namespace
