@@ -534,8 +534,17 @@ void CMainMenu::OnCityMenuMessage(int id) {
         if (CityClicksAllowed() && g_city) g_city->ResetTimer();
         break;
     case CPicturesSet::FadedOutId:
-        if (backToLogoMenu) ShowLogoMenu();
-        else StartLevel();
+        if (backToLogoMenu) {
+            ShowLogoMenu();
+        } else {
+            StartLevel();
+            // A row that no mode here plays starts nothing: the hidden menu comes back, or the player
+            // would be left in front of an empty town with no way on.
+            if (!LevelRunning()) {
+                cityMenuSlidOut = true;
+                ReturnToCity();
+            }
+        }
         break;
     default:
         break;
