@@ -499,3 +499,54 @@ TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>* g_order = nullptr;
+
+TEST_F(CityRules, TheGameWidgetUpdatesMenuThenCityThenGhosts) {
+    std::vector<std::string> order;
+    g_order = &order;
+    g_gameSeams.scenarioUpdate = [](double) { g_order->push_back("menu"); };
+    g_gameSeams.updateSeasonFlyers = [](double) { g_order->push_back("city"); };
+    g_gameSeams.ghostsExist = [] { return true; };
+    g_gameSeams.ghostsUpdate = [](double) { g_order->push_back("ghosts"); };
+    CGame* game = StartGame();
+    game->mainMenu->ShowCityMenu();
+    order.clear();
+    Frames(1);
+    g_order = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"menu", "city", "ghosts"}));
+}
+
+TEST_F(CityRules, TheMouseNearASideScrollsTheCityOnlyInTheTownBand) {
+    CGame* game = StartGame();
+    game->mainMenu->ShowCityMenu();
+    Frames(1);
+    struct Case {
+        float x, y;
+        double velocity;
+    } const cases[] = {{50, 300, -150}, {990, 300, 198}, {500, 300, 0}, {50, 500, 0}, {50, 220, 0}};
+    for (const Case& c : cases) {
+        g_city->scrollVelocity = 12345;
+        g_widgetManager->OnInputEvent(Event(INPUT_MOUSEMOVE, 0, c.x, c.y));
+        EXPECT_DOUBLE_EQ(g_city->scrollVelocity, c.velocity) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreen, ANameLongerThanTheDialogsHoldIsCutOnLoad) {
+    const std::string longName(150, 'n');
+    std::string file = "<?xml version=\"1.0\" ?><meta active=\"0\" /><profile name=\"" + longName + "\" />";
+    ASSERT_TRUE(plat::WriteFileAtomic(CProfiles::BuildPath(), file.data(), file.size()));
+    g_profiles->Load();
+    ASSERT_EQ(g_profiles->GetCount(), 1);
+    EXPECT_EQ(g_profiles->GetActiveName(), std::string(99, 'n'));
+    CGame* game = StartGame();
+    EXPECT_EQ(game->mainMenu->logoMenu->FindItem(6)->text, "WELCOME: " + std::string(99, 'n'));
+}
+
+}  // namespace
