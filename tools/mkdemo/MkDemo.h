@@ -7,3 +7,4 @@
 bool GenerateDemoPictures(const std::string& outDir);
 bool GenerateDemoFonts(const std::string& outDir);
 bool GenerateDemoSounds(const std::string& outDir);
+bool GenerateDemoEffects(const std::string& outDir);

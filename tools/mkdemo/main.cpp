@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     bool ok = GenerateDemoPictures(out);
     ok = GenerateDemoFonts(out) && ok;
     ok = GenerateDemoSounds(out) && ok;
+    ok = GenerateDemoEffects(out) && ok;
     return ok ? 0 : 1;
 }
