@@ -11,8 +11,10 @@
 #include "media/BitmapFont.h"
 #include "media/ParticleSystem.h"
 #include "media/Picture.h"
+#include "media/Scene2D.h"
 #include "runtime/Globals.h"
 #include "runtime/Settings.h"
+#include "runtime/Xml.h"
 
 // ---------------------------------------------------------------------------------------------------------
 // Internal functions
@@ -72,10 +74,8 @@ void ClearOwned(List& list) {
     list.clear();
 }
 
-// An int attribute that is present and well formed.
-bool IntAttribute(const TiXmlElement* e, const char* name, int& value) {
-    return e->QueryIntAttribute(name, &value) == TIXML_SUCCESS;
-}
+// An int attribute that is present and a number, read as TinyXML's query reads it.
+bool IntAttribute(const TiXmlElement* e, const char* name, int& value) { return XmlQueryInt(e, name, &value); }
 
 }  // namespace
 
@@ -161,8 +161,23 @@ CPicture* CResourceCache::LoadTextureEntry(const char* name, bool mipmap) {
     return pic;
 }
 
-// Scenes arrive with their player; until then none can load.
-CScene2D* CResourceCache::LoadScene(const char* name) { return nullptr; }
+// Scenes are read as format version 2, mode 0; a scene that loads no frame is as good as missing.
+CScene2D* CResourceCache::LoadScene(const char* name) {
+    auto* scene = new CScene2D;
+    if (scene->Load(name, 2, 0) != 0 || scene->frameCount < 1) {
+        delete scene;
+        return nullptr;
+    }
+    OwnedEntry<CScene2D>& e = scenes_.emplace_back();
+    e.name = name;
+    e.object = scene;
+    e.refs = 1;
+    e.destroy = [](CScene2D* s) {
+        s->ReleaseTextures();
+        delete s;
+    };
+    return scene;
+}
 
 namespace {
 
@@ -250,9 +265,9 @@ bool CResourceCache::LoadFonts() {
     char* text = LoadTextFile(FontListName);
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
-    if (doc.Error()) return false;
+    if (!parsed) return false;
 
     // Occurrences of each name so far in this pass: the n-th element of a name stands for the n-th cached
     // font of that name, so a repeated name never changes the first font (the one GetFont finds).
@@ -288,9 +303,9 @@ bool CResourceCache::LoadTexturePack(const char* xmlName) {
     char* text = LoadTextFile(xmlName);
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
-    if (doc.Error()) return false;
+    if (!parsed) return false;
 
     const TiXmlElement* packElement = doc.FirstChildElement();
     while (packElement && std::strcmp(packElement->Value(), "texpack") != 0) {

@@ -37,7 +37,11 @@ void CRecordedDrawing::AddFile(const std::string& name, const std::string& bytes
     plat::ClearResourcePathCache();
 }
 
-void CRecordedDrawing::AddImage(const std::string& name, int w, int h, uint32_t argb) const {
+void CRecordedDrawing::AddImage(const std::string& name, int w, int h, uint32_t argb) {
+    if (argb == 0) {
+        tagged_.push_back(name);
+        argb = 0xFF000000u | uint32_t(tagged_.size());
+    }
     CTempFolder scratch;
     std::vector<uint32_t> pixels(size_t(w) * size_t(h), argb);
     if (!plat::WritePng(scratch.File("image.png"), w, h, pixels.data())) return;
@@ -63,3 +67,11 @@ void CRecordedDrawing::ClearQuads() {
 int CRecordedDrawing::LiveTextures() const { return int(engine.renderer.textures.size()) - int(baseTextures_); }
 
 HTEXTURE CRecordedDrawing::MakeTexture(int w, int h) const { return hge->Texture_Create(w, h); }
+
+std::string CRecordedDrawing::TextureName(HTEXTURE tex) const {
+    if (!tex || !hge->gfx) return "";
+    const auto it = engine.renderer.textures.find(hge->gfx->RendererTexture(tex));
+    if (it == engine.renderer.textures.end() || it->second.pixels.empty()) return "";
+    const uint32_t tag = it->second.pixels[0] & 0x00FFFFFFu;
+    return tag >= 1 && tag <= tagged_.size() ? tagged_[tag - 1] : "";
+}

@@ -24,8 +24,11 @@ public:
 
     // A resource file; name uses the game's backslashes.
     void AddFile(const std::string& name, const std::string& bytes) const;
-    // A PNG of w x h pixels of one colour (its texture is padded to powers of two by the engine).
-    void AddImage(const std::string& name, int w, int h, uint32_t argb = 0xFFFFFFFF) const;
+    // A PNG of w x h pixels of one colour (its texture is padded to powers of two by the engine). Without
+    // a colour each image gets an opaque colour of its own, by which TextureName knows it again.
+    void AddImage(const std::string& name, int w, int h, uint32_t argb = 0);
+    // The name of the image a texture was loaded from ("" for none or an image given a colour).
+    std::string TextureName(HTEXTURE tex) const;
     void RemoveFile(const std::string& name) const;
 
     std::vector<RecordedQuad> Quads();
@@ -43,5 +46,6 @@ private:
     HGE* savedHge_ = nullptr;
     PackReadHook savedPack_ = nullptr;
     size_t baseTextures_ = 0;
+    std::vector<std::string> tagged_;  // image names by their colour's low bits - 1
     bool inScene_ = false;
 };
