@@ -14,5 +14,5 @@ bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoCity(const std::string& outDir);
 bool GenerateDemoIcon(const std::string& outDir);
-bool GenerateDemoCitySounds(const std::string& outDir);
+bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
