@@ -13,6 +13,7 @@
 #include "match3/M3Effect.h"
 #include "media/Picture.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourcePath.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
@@ -123,19 +124,6 @@ bool LoadXml(const std::string& name, TiXmlDocument& doc) {
 }
 
 }  // namespace
-
-bool M3_SafeResourceName(const std::string& name) {
-    if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
-    if (name.size() > 1 && name[1] == ':') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 // ---- construction ------------------------------------------------------------------------------------------
 
@@ -275,7 +263,7 @@ bool CM3::LoadBoardDef() {
                                     e->Attribute("mouse_highlight")};
             if (!XmlQueryInt(e, "n", &n) || n < 1 || n > 2) continue;
             bool ok = true;
-            for (const char* f : files) ok = ok && f && M3_SafeResourceName(f);
+            for (const char* f : files) ok = ok && f && plat::IsSafeResourceName(f);
             if (!ok) continue;
             CM3TileSet& set = tileSets[n - 1];
             CPicture** slots[4] = {&set.tile, &set.glow, &set.selected, &set.mouseHighlight};
@@ -285,7 +273,7 @@ bool CM3::LoadBoardDef() {
             const char* type = e->Attribute("type");
             const char* file = e->Attribute("file");
             if (!XmlQueryInt(e, "offset_x", &ox) || !XmlQueryInt(e, "offset_y", &oy) || !type || !file) continue;
-            if (!M3_SafeResourceName(file)) continue;
+            if (!plat::IsSafeResourceName(file)) continue;
             for (int i = 0; i < 12; ++i) {
                 if (std::strcmp(type, BorderTypes[i]) == 0) {
                     border[i].offsetX = ox;
@@ -319,7 +307,7 @@ CM3Cell* CM3::PlaceCell(int col, int row) {
 }
 
 bool CM3::AddPaletteEntry(const std::string& name, double chance) {
-    if (paletteCount >= M3_MAX_PALETTE || chance < 0 || !std::isfinite(chance) || !M3_SafeResourceName(name)) return false;
+    if (paletteCount >= M3_MAX_PALETTE || chance < 0 || !std::isfinite(chance) || !plat::IsSafeResourceName(name)) return false;
     CM3ItemKind& k = palette[paletteCount++];
     k.name = name;
     k.chance = chance;

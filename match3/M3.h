@@ -252,7 +252,3 @@ private:
     std::map<std::string, CParticleSystemInfo*> particleInfos_;
     CSoundSample* samples_[M3S_COUNT] = {};
 };
-
-// Whether a name taken from a data file may be formatted into a resource name: not empty, not absolute,
-// no ".." component.
-bool M3_SafeResourceName(const std::string& name);
