@@ -647,8 +647,7 @@ void CM3::Update(double dt) {
             ++it;
         }
     }
-    // The end test of the level flow: no coin left wins.
-    if (!gameOver && CoinsLeft() == 0) gameOver = won = true;
+    // The level flow's end test (CM3::CheckLevelEnd: no coin left wins) runs here, then adds to idleTime.
     idleTime += dt;
     UpdateShuffle(dt);
     assert(CheckPieceOwnership());

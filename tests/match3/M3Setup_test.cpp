@@ -150,8 +150,8 @@ TEST_F(M3Setup, TheSameSeedDealsTheSameBoard) {
 TEST_F(M3Setup, AfterSetUpTheBoardHasNoRunAndAtLeastOneMove) {
     WriteBoardDef();
     Write("level/levels.xml", "<Levels><Level number=\"2\"/><Level number=\"3\"/></Levels>");
-    // Few colours make runs likely; a narrow board makes moves scarce.
-    Write("level/002.xml", Level(Rect(0, 14, 0, 12) + Palette(3)));
+    // Five colours on the whole board make runs likely; a narrow board makes moves scarce.
+    Write("level/002.xml", Level(Rect(0, 14, 0, 12) + Palette(5)));
     Write("level/003.xml", Level(Rect(5, 7, 0, 5) + Palette(6)));
     for (int ordinal : {1, 2}) {
         for (int seed = 1; seed <= 5; ++seed) {

@@ -20,7 +20,7 @@
 #include "support/TestFolders.h"
 
 class CM3Fixture : public ::testing::Test {
-protected:
+public:
     // dataFolder: where the level reads its files ("" for a fresh temporary folder).
     explicit CM3Fixture(const std::string& dataFolder = "") {
         plat::SetHeadlessMessageBoxes(true);
@@ -136,6 +136,22 @@ protected:
             }
         }
         return true;
+    }
+    // The board as text: colour digits, K kind letters, '_' empty, '.' hole (for failure messages).
+    static std::string Dump(const CM3& m, int cols, int rows) {
+        std::string s;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const CM3Cell* cell = m.At(c, r);
+                const CM3Item* p = cell ? cell->item : nullptr;
+                if (!cell) s += '.';
+                else if (!p) s += '_';
+                else if (p->kind == M3K_STANDART) s += char('0' + static_cast<const CM3StandartItem*>(p)->colour);
+                else s += char('A' + p->kind);
+            }
+            s += '\n';
+        }
+        return s;
     }
     // A click at the centre of a cell, through the level's mouse handler.
     void Click(CM3& m, int col, int row) {
