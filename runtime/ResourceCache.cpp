@@ -7,8 +7,11 @@
 #include <cstring>
 #include <map>
 
+#include "media/BeamSystem.h"
 #include "media/BitmapFont.h"
+#include "media/ParticleSystem.h"
 #include "media/Picture.h"
+#include "media/Scene2D.h"
 #include "runtime/Globals.h"
 #include "runtime/Settings.h"
 
@@ -159,11 +162,52 @@ CPicture* CResourceCache::LoadTextureEntry(const char* name, bool mipmap) {
     return pic;
 }
 
-// Scenes and effect descriptions arrive with the effects; until then nothing of theirs can load.
-CScene2D* CResourceCache::LoadScene(const char* name) { return nullptr; }
-CParticleSystemInfo* CResourceCache::LoadParticleInfo(const char* name) { return nullptr; }
-CSpriteEmitterInfo* CResourceCache::LoadEmitterInfo(const char* name) { return nullptr; }
-CBeamInfo* CResourceCache::LoadBeamInfo(const char* name) { return nullptr; }
+// Scenes are read as format version 2, mode 0; a scene that loads no frame is as good as missing.
+CScene2D* CResourceCache::LoadScene(const char* name) {
+    auto* scene = new CScene2D;
+    if (scene->Load(name, 2, 0) != 0 || scene->frameCount < 1) {
+        delete scene;
+        return nullptr;
+    }
+    OwnedEntry<CScene2D>& e = scenes_.emplace_back();
+    e.name = name;
+    e.object = scene;
+    e.refs = 1;
+    e.destroy = [](CScene2D* s) {
+        s->ReleaseTextures();
+        delete s;
+    };
+    return scene;
+}
+
+namespace {
+
+// A description made and loaded by its own class; null (and nothing kept) when the load fails. The
+// loaders show their own message boxes; the cache shows none.
+template <class T, class List>
+T* LoadDescription(List& list, const char* name) {
+    auto* info = new T;
+    if (!info->Load(name)) {
+        delete info;
+        return nullptr;
+    }
+    auto& e = list.emplace_back();
+    e.name = name;
+    e.object = info;
+    e.refs = 1;
+    e.destroy = [](T* p) { delete p; };
+    return info;
+}
+
+}  // namespace
+
+CParticleSystemInfo* CResourceCache::LoadParticleInfo(const char* name) {
+    return LoadDescription<CParticleSystemInfo>(particles_, name);
+}
+CSpriteEmitterInfo* CResourceCache::LoadEmitterInfo(const char* name) {
+    return LoadDescription<CSpriteEmitterInfo>(emitters_, name);
+}
+CBeamInfo* CResourceCache::LoadBeamInfo(const char* name) { return LoadDescription<CBeamInfo>(beams_, name); }
 
 CResourceFile* CResourceCache::LoadFileEntry(const char* name) {
     uint32_t size = 0;

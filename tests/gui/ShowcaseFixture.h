@@ -74,6 +74,8 @@ public:
     }
 
     CEngineGraphics& Graphics() { return *HGE_Impl::Instance()->gfx; }
+    // The redirected program folder, for loose files beside the pack.
+    CScopedGameFolders& Folders() { return run_.folders; }
 
 private:
     CEngineRun run_;

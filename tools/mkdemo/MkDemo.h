@@ -7,3 +7,5 @@
 bool GenerateDemoPictures(const std::string& outDir);
 bool GenerateDemoFonts(const std::string& outDir);
 bool GenerateDemoSounds(const std::string& outDir);
+bool GenerateDemoPictureSets(const std::string& outDir);
+bool GenerateDemoScenes(const std::string& outDir);

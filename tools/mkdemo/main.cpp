@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
     bool ok = GenerateDemoPictures(out);
     ok = GenerateDemoFonts(out) && ok;
     ok = GenerateDemoSounds(out) && ok;
+    ok = GenerateDemoPictureSets(out) && ok;
+    ok = GenerateDemoScenes(out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,64 @@
+// EffectSupport.cpp: random draws, colour bytes and description readers of the effects.
+#include "media/EffectSupport.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/hge.h"
+#include "runtime/Globals.h"
+#include "runtime/Xml.h"
+
+namespace {
+float (*g_scriptedRandom)(float, float) = nullptr;
+}
+
+float Effect_RandomFloat(float min, float max) {
+    if (g_scriptedRandom) return g_scriptedRandom(min, max);
+    return g_hge ? g_hge->Random_Float(min, max) : min;
+}
+
+void SetEffectRandomForTests(float (*random)(float, float)) { g_scriptedRandom = random; }
+
+uint32_t EffectChannelByte(double value) {
+    const double scaled = 255.0 * value;
+    if (!(scaled > 0.0)) return 0;
+    if (scaled >= 255.0) return 255;
+    return uint32_t(scaled);
+}
+
+uint32_t EffectColour(double r, double g, double b, double a) {
+    return EffectChannelByte(a) << 24 | EffectChannelByte(r) << 16 | EffectChannelByte(g) << 8 |
+           EffectChannelByte(b);
+}
+
+const TiXmlElement* EffectRoot(TiXmlDocument& doc, const char* text) {
+    if (!text || !ParseXml(doc, text, std::strlen(text))) return nullptr;
+    const TiXmlElement* root = doc.RootElement();
+    if (!root || std::strcmp(root->Value(), "ps") != 0) return nullptr;
+    return root;
+}
+
+bool ReadEffectFloats(const TiXmlElement* root, std::initializer_list<EffectFloatKey> keys) {
+    for (const EffectFloatKey& key : keys) {
+        double value = 0.0;
+        if (XmlQueryDouble(root, key.name, &value)) {
+            *key.value = float(value);
+        } else if (key.required) {
+            return false;
+        } else {
+            *key.value = key.fallback;
+        }
+    }
+    return true;
+}
+
+bool ReadEffectInts(const TiXmlElement* root, std::initializer_list<EffectIntKey> keys) {
+    for (const EffectIntKey& key : keys) {
+        int value = 0;
+        if (!XmlQueryInt(root, key.name, &value)) return false;
+        *key.value = value;
+    }
+    return true;
+}

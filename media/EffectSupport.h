@@ -1,0 +1,41 @@
+// EffectSupport.h: what the particle, beam and trail effects share.
+//
+// The random draws of the effects' descriptions go through Effect_RandomFloat, which is the engine's
+// Random_Float unless a test has scripted the sequence. The colour helpers clamp every channel to a byte,
+// so a colour that overshoots its end (a rate running past 1, a negative variation) never wraps into a
+// wrong colour. The description readers take the attribute tables of the ".psi" and ".psb" files.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+// The engine's Random_Float(min, max); min when there is no engine.
+float Effect_RandomFloat(float min, float max);
+// A test replaces the generator with its own (null restores the engine's).
+void SetEffectRandomForTests(float (*random)(float min, float max));
+
+// (int)(255 x value) truncated, clamped to 0..255; 0 for NaN.
+uint32_t EffectChannelByte(double value);
+// Four channels 0..1 packed as ARGB bytes.
+uint32_t EffectColour(double r, double g, double b, double a);
+
+// One attribute of a description's root element.
+struct EffectFloatKey {
+    const char* name;
+    float* value;
+    bool required;
+    float fallback;  // the value of an optional key that is missing
+};
+struct EffectIntKey {
+    const char* name;
+    int* value;
+};
+
+// The root element "ps" of a description text, parsed into doc; null for a parse error or another root.
+const TiXmlElement* EffectRoot(TiXmlDocument& doc, const char* text);
+// Reads keys in order; false at the first missing required one, leaving the values read so far.
+bool ReadEffectFloats(const TiXmlElement* root, std::initializer_list<EffectFloatKey> keys);
+bool ReadEffectInts(const TiXmlElement* root, std::initializer_list<EffectIntKey> keys);
