@@ -57,7 +57,7 @@ bool MoveIntoTarget(CM3& level, CM3Item& piece) {
 CM3CoinItem::CM3CoinItem() {
     kind = M3K_COIN;
     idlePeriod = RandomFloat(3.0f, 30.0f);
-    // The glow is bound to "particles\coin_glow.psi" and fired at each spin.
+    glow = M3_BindEffect("particles\\coin_glow.psi");
 }
 
 CM3CoinItem::~CM3CoinItem() {
@@ -123,7 +123,7 @@ void CM3CoinItem::Update(double dt) {
         for (CM3Effect* t : {trail, trail2}) {
             if (!t) continue;
             t->MoveTo(cx, cy);
-            t->Update(dt);
+            t->Update(float(dt));
         }
     }
     if (appearing) {
@@ -184,8 +184,8 @@ void CM3CoinItem::Update(double dt) {
     }
     M3_UpdateEffect(fillEffects[0], dt);
     M3_UpdateEffect(fillEffects[1], dt);
-    if (glow) glow->Update(dt);
-    if (frostEffect) frostEffect->Update(dt);
+    if (glow) glow->Update(float(dt));
+    if (frostEffect) frostEffect->Update(float(dt));
     if (state == 6) level->firstUpdate = 0;
     if (sliding) {
         SlideStep(dt);
@@ -465,11 +465,11 @@ void CM3KapljaItem::Render(int layer) {
     DrawCentred(level.pictures.drop, a);
     const float cx = float(x + level.cellW / 2), cy = float(y + level.cellH / 2);
     if (shine[0]) {
-        shine[0]->MoveTo(cx, cy + 20);
+        shine[0]->MoveTo(cx, cy + 20, true);
         shine[0]->Render(a);
     }
     if (shine[1]) {
-        shine[1]->MoveTo(cx, cy + 10);
+        shine[1]->MoveTo(cx, cy + 10, true);
         shine[1]->Render(a);
     }
 }

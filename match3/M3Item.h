@@ -7,7 +7,8 @@
 
 #include "match3/M3Types.h"
 
-class CM3Effect;
+class CParticleSystem;
+using CM3Effect = CParticleSystem;
 
 class CM3Item {
 public:
