@@ -9,3 +9,4 @@ bool GenerateDemoFonts(const std::string& outDir);
 bool GenerateDemoSounds(const std::string& outDir);
 bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
+bool GenerateDemoMatch3(const std::string& outDir);

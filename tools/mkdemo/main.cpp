@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoSounds(out) && ok;
     ok = GenerateDemoPictureSets(out) && ok;
     ok = GenerateDemoScenes(out) && ok;
+    ok = GenerateDemoMatch3(out) && ok;
     return ok ? 0 : 1;
 }
