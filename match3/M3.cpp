@@ -11,6 +11,7 @@
 
 #include "engine/hge.h"
 #include "match3/M3Effect.h"
+#include "media/FlyingObject.h"
 #include "media/Picture.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourcePath.h"
@@ -446,17 +447,15 @@ void CM3::PopulateBoard() {
                 s->colour = a[M3A_Item] - 1;
                 s->stoned = a[M3A_Stoned] != 0;
                 s->chained = a[M3A_Chain] != 0;
-                // The fly-in's start point and spin are drawn here, so the random sequence is the one the
-                // flying objects will use when they plug in; until then the piece lands on its cell at once.
+                // Each piece flies in from beyond the nearer edges of the screen on a deep arc.
                 const double sx = cell->x >= 512 ? RandomFloat(float(cell->x + 50), 1030.0f)
                                                  : RandomFloat(-50.0f, float(cell->x - 50));
                 const double sy = cell->y <= 380 ? RandomFloat(-50.0f, float(cell->y - 50))
                                                  : RandomFloat(float(cell->y + 50), 780.0f);
-                (void)sx;
-                (void)sy;
+                s->flyInPath = new CFlyingObject;
+                s->flyInPath->SetDeepArcPath(sx, sy, cell->x, cell->y);
                 s->flyInSpin = RandomFloat(3.0f, 3.5f);
-                s->flyInProgress = 1;
-                s->dropIn = true;
+                s->flyingIn = true;
                 piece = s;
             } else if (a[M3A_Coin]) {
                 auto* coin = new CM3CoinItem;
@@ -495,10 +494,16 @@ void CM3::PopulateBoard() {
             if (piece) {
                 piece->col = piece->targetCol = c;
                 piece->row = piece->targetRow = r;
-                // Every piece starts on its cell: those that would take the place on their first update
-                // would otherwise be drawn at the corner of the screen for one frame.
+                // Every piece starts on its cell (a flying piece at its start point): those that would take
+                // the place on their first update would otherwise be drawn at the screen's corner for a frame.
                 piece->x = cell->x;
                 piece->y = cell->y;
+                if (piece->kind == M3K_STANDART) {
+                    if (const CFlyingObject* path = static_cast<CM3StandartItem*>(piece)->flyInPath) {
+                        piece->x = path->startX;
+                        piece->y = path->startY;
+                    }
+                }
                 cell->item = piece;
             }
             // Ice (Frozen), fog (Fog), ladybugs (Zhuk) and bomb-target markers (BombButton) start here with

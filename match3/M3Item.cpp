@@ -6,6 +6,7 @@
 #include "engine/hge.h"
 #include "match3/M3.h"
 #include "match3/M3Effect.h"
+#include "media/FlyingObject.h"
 #include "media/Picture.h"
 #include "runtime/GameRandom.h"
 #include "runtime/Globals.h"
@@ -185,6 +186,8 @@ CM3StandartItem::CM3StandartItem() {
 }
 
 CM3StandartItem::~CM3StandartItem() {
+    delete flyInPath;
+    delete flyOutPath;
     M3_DeleteEffect(crustEffect);
     if (g_m3 && colour >= 0 && colour < M3_MAX_PALETTE) ++g_m3->removedByColour[colour];
 }
@@ -200,8 +203,38 @@ void CM3StandartItem::Update(double dt) {
         velocityY = std::min(velocityY + gravity * dt, maxFallSpeed);
         if (dyingTime >= fadeDelay + fadeDuration) deleteNow = true;
     }
-    // The fly-in and fly-out step their flying objects here once those exist.
-    if (flyingIn && g_m3) g_m3->animating = true;
+    if (flyingIn && g_m3) {
+        if (flyInPath) {
+            flyInPath->UpdateAccelBrake(dt);
+            if (flyInPath->done) {
+                flyInProgress = 1;
+                delete flyInPath;
+                flyInPath = nullptr;
+            } else {
+                x = flyInPath->posX;
+                y = flyInPath->posY;
+                flyInProgress = flyInPath->length > 0 ? flyInPath->dist / flyInPath->length : 1;
+            }
+        }
+        if (!flyInPath) {
+            flyingIn = false;
+            g_m3->CellToScreen(col, row, x, y);
+            dropIn = true;
+        }
+        g_m3->animating = true;
+    }
+    if (flyingOut && flyOutPath) {
+        flyOutPath->UpdateAccelBrake(dt);
+        if (flyOutPath->done) {
+            flyOutProgress = 1;
+            delete flyOutPath;
+            flyOutPath = nullptr;
+        } else {
+            x = flyOutPath->posX;
+            y = flyOutPath->posY;
+            flyOutProgress = flyOutPath->length > 0 ? flyOutPath->dist / flyOutPath->length : 1;
+        }
+    }
     M3_UpdateEffect(crustEffect, dt);
     if (stoned && !flyingIn && !crustComplete && g_m3) {
         g_m3->animating = true;

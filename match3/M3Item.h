@@ -8,6 +8,7 @@
 #include "match3/M3Types.h"
 
 class CParticleSystem;
+class CFlyingObject;
 using CM3Effect = CParticleSystem;
 
 class CM3Item {
@@ -80,13 +81,13 @@ public:
     bool crustEffectFired = false, crustComplete = false;
     double crustAlpha = 0;
     int bonusType = 0;
-    // The start-of-level flight and the end-of-level flight run on flying objects, which plug in here;
-    // until they do a piece is on its cell at once.
     bool flyingIn = false;
     double flyInProgress = 0;
+    CFlyingObject* flyInPath = nullptr;
     double flyInSpin = 0;
     bool flyingOut = false;
     double flyOutProgress = 0;
+    CFlyingObject* flyOutPath = nullptr;  // made by the level flow when the level ends
     double flyOutSpin = 0;
     bool wobbling = false;
     double wobbleTime = 0;
