@@ -461,6 +461,9 @@ void CM3::PopulateBoard() {
                 auto* coin = new CM3CoinItem;
                 coin->col = c;
                 coin->row = r;
+                // On its cell before its state is set: a frozen coin fires its frost at the cell.
+                coin->x = cell->x;
+                coin->y = cell->y;
                 coin->SetState(a[M3A_Coin]);
                 ++coinsPlaced;
                 piece = coin;

@@ -61,7 +61,7 @@ CM3CoinItem::CM3CoinItem() {
 }
 
 CM3CoinItem::~CM3CoinItem() {
-    if (g_m3 && state != 7 && state != 8 && dying) ++g_m3->coinsCollected;
+    if (g_m3 && state != 7 && state != 8) ++g_m3->coinsCollected;
     M3_DeleteEffect(trail);
     M3_DeleteEffect(trail2);
     M3_DeleteEffect(fillEffects[0]);
@@ -449,9 +449,13 @@ void CM3KapljaItem::Update(double dt) {
         x = x0 + (x1 - x0) * k;
         y = y0 + (y1 - y0) * k;
     }
+    CM3Item::Update(dt);
+    // The shine follows the drop as it falls, so none of it is left where the effect was first fired.
+    const float cx = float(x + level->cellW / 2), cy = float(y + level->cellH / 2);
+    if (shine[0]) shine[0]->MoveTo(cx, cy + 20, true);
+    if (shine[1]) shine[1]->MoveTo(cx, cy + 10, true);
     M3_UpdateEffect(shine[0], dt);
     M3_UpdateEffect(shine[1], dt);
-    CM3Item::Update(dt);
 }
 
 void CM3KapljaItem::Render(int layer) {
