@@ -180,8 +180,11 @@ void CM3::LoadGraphics() {
     // The drop's idle scene stands in as a picture until the scene player draws it.
     p.drop = HoldTexture("graph\\m3\\drop.png");
     for (const char* name : LaterTextures) HoldTexture(name);
-    // Scenes (ladybug, drop, bonus animations) and beams ("particles\key.psb", "particles\bonus_appears.psb")
-    // are fetched here once their players exist.
+    // The scenes (ladybug, drop, bonus animations) are fetched here with the rules that play them.
+    if (g_resources) {
+        keyBeam = g_resources->GetBeamInfo("particles\\key.psb");
+        bonusAppearsBeam = g_resources->GetBeamInfo("particles\\bonus_appears.psb");
+    }
     for (const PieceSetSource& src : PieceSetSources) {
         CM3PieceSet& set = pieceSets[src.set];
         set.count = src.count;
@@ -207,7 +210,10 @@ void CM3::ReleaseResources() {
     if (g_resources) {
         for (CPicture* p : heldTextures_) g_resources->ReleaseTexture(p);
         for (auto& [name, info] : particleInfos_) g_resources->ReleaseParticleInfo(info);
+        if (keyBeam) g_resources->ReleaseBeamInfo(keyBeam);
+        if (bonusAppearsBeam) g_resources->ReleaseBeamInfo(bonusAppearsBeam);
     }
+    keyBeam = bonusAppearsBeam = nullptr;
     heldTextures_.clear();
     particleInfos_.clear();
 }

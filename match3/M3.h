@@ -24,6 +24,7 @@ class CMainMenu;
 class CPicture;
 class CSoundSample;
 class CParticleSystemInfo;
+class CBeamInfo;
 class CM3;
 
 extern CM3* g_m3;
@@ -165,6 +166,8 @@ public:
     void PlaySound(CM3Sample s, double volumeScale = -1.0);
     CSoundSample* Sample(CM3Sample s) const { return samples_[s]; }
     CParticleSystemInfo* ParticleInfo(const char* name);
+    CBeamInfo* keyBeam = nullptr;           // "particles\key.psb"
+    CBeamInfo* bonusAppearsBeam = nullptr;  // "particles\bonus_appears.psb"
     void AddShards(double x, double y, int pieceSet);
     CPicture* PiecePicture(int colour, bool stonedLook) const;
     bool GameCompleted() const;

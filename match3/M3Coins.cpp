@@ -5,6 +5,7 @@
 #include "engine/hge.h"
 #include "match3/M3.h"
 #include "match3/M3Effect.h"
+#include "media/BeamSystem.h"
 #include "media/Picture.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
@@ -313,7 +314,20 @@ void CM3CoinItem::Remove() {
 
 // ---- key ------------------------------------------------------------------------------------------------------------
 
-CM3KeyItem::CM3KeyItem() { kind = M3K_KEY; }
+CM3KeyItem::CM3KeyItem() {
+    kind = M3K_KEY;
+    if (g_m3 && g_m3->keyBeam) {
+        beam = new CBeamSystem;
+        if (beam->SetInfo(g_m3->keyBeam)) {
+            beam->Fire();
+        } else {
+            delete beam;
+            beam = nullptr;
+        }
+    }
+}
+
+CM3KeyItem::~CM3KeyItem() { delete beam; }
 
 void CM3KeyItem::StartSlide(int toCol, bool toCoin) {
     if (!g_m3) return;
@@ -328,6 +342,7 @@ void CM3KeyItem::StartSlide(int toCol, bool toCoin) {
 }
 
 void CM3KeyItem::Update(double dt) {
+    if (beam) beam->Update(float(dt));
     pulseTime += dt;
     if (dying) {
         deleteNow = true;
@@ -384,6 +399,11 @@ void CM3KeyItem::Render(int layer) {
     if (level.boardHideState != 0) a *= level.boardAlpha;
     if (sliding) a = slideAlpha;
     if (level.flyOut) a = Clamp01((1 - level.flyOutTime - 0.3) / 0.7);
+    if (beam) {
+        beam->originX = float(x + level.cellW / 2);
+        beam->originY = float(y + level.cellH / 2);
+        beam->Render(a);
+    }
     const CPicture* p = level.pictures.key;
     if (!p) return;
     double w = 0, h = 0;

@@ -9,6 +9,7 @@
 
 class CParticleSystem;
 class CFlyingObject;
+class CBeamSystem;
 using CM3Effect = CParticleSystem;
 
 class CM3Item {
@@ -180,12 +181,13 @@ private:
 class CM3KeyItem : public CM3Item {
 public:
     CM3KeyItem();
+    ~CM3KeyItem() override;
     void Update(double dt) override;
     void Render(int layer) override;
     void Remove() override;
     void StartSlide(int toCol, bool toCoin);
 
-    // The key's beam ("particles\key.psb") plugs in here with the beam system.
+    CBeamSystem* beam = nullptr;  // "particles\key.psb", fired at construction
     double pulseTime = 0;
     bool sliding = false;
     double slideTime = 0, slideDuration = 0;

@@ -48,6 +48,7 @@ TEST(M3Drawn, TheLevelsPiecesDrawTheirOwnPictures) {
         }
         EXPECT_NE(level.tileSets[1].tile, nullptr);
         EXPECT_NE(level.ParticleInfo("particles\\box_mech_explosion.psi"), nullptr);
+        EXPECT_NE(level.keyBeam, nullptr);
         for (int set = 0; set < M3PS_COUNT; ++set) EXPECT_NE(level.pieceSets[set].fragments[0].picture, nullptr) << set;
         level.CellToScreen(3, 2, coinX, coinY);  // a plain coin
         level.CellToScreen(5, 3, gemX, gemY);    // a chained gem

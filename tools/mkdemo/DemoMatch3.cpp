@@ -596,6 +596,37 @@ bool MakeEffects(const std::string& out) {
         {"particles\\bomb_mech_explosion2.psi", P, 500, 0.1, 0.8, 200, 200, 1.2, 2.2, wood, 1},
     };
     for (const PsRecipe& r : recipes) ok = WriteDemoText(out, r.name, PsText(r)) && ok;
+    // Slow golden rays turning about the key, and a burst of violet rays where a bonus appears.
+    CDemoImage ray(16, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const double u = (x + 0.5) / 8 - 1, t = (y + 0.5) / 64;
+            ray.At(x, y) = ToPixel({1, 1, 1}, std::fmax(0.0, 1 - u * u) * std::sin(Pi * t));
+        }
+    }
+    ok = Save(ray, out, "graph\\m3\\fx\\ray.png") && ok;
+    auto beam = [](const char* colour, int emission, double life, double len, double rot) {
+        char buf[1536];
+        std::snprintf(buf, sizeof buf,
+                      "<ps Tex=\"graph\\m3\\fx\\ray.png\" BlendMode=\"0\" Tx=\"0\" Ty=\"0\" nEmission=\"%d\" Lifetime=\"-1\" "
+                      "ParticleLifeMin=\"%g\" ParticleLifeMax=\"%g\" Direction=\"0\" Spread=\"6.2831855\" BeamWidthMin=\"6\" "
+                      "BeamWidthMax=\"10\" BeamLengthMin=\"%g\" BeamLengthMax=\"%g\" SpawnRadiusMin=\"6\" SpawnRadiusMax=\"10\" "
+                      "BeamEndWidenMin=\"4\" BeamEndWidenMax=\"8\" BeamLScaleMin=\"0\" BeamLScaleMax=\"4\" BeamWScaleMin=\"0\" "
+                      "BeamWScaleMax=\"2\" AppearingInterval=\"0.3\" StartRotVelMin=\"%g\" StartRotVelMax=\"%g\" RotAccelMin=\"0\" "
+                      "RotAccelMax=\"0\" ColorVar=\"0.1\" AlphaVar=\"0.1\" %s />\n",
+                      emission, life * 0.7, life, len * 0.7, len, rot * 0.5, rot, colour);
+        return std::string(buf);
+    };
+    ok = WriteDemoText(out, "particles\\key.psb",
+                       beam("ColorStartR=\"1\" ColorStartG=\"0.85\" ColorStartB=\"0.4\" ColorStartA=\"0.5\" ColorEndR=\"1\" "
+                            "ColorEndG=\"0.7\" ColorEndB=\"0.2\" ColorEndA=\"0\"",
+                            6, 1.6, 26, 0.6)) &&
+         ok;
+    ok = WriteDemoText(out, "particles\\bonus_appears.psb",
+                       beam("ColorStartR=\"0.9\" ColorStartG=\"0.6\" ColorStartB=\"1\" ColorStartA=\"0.8\" ColorEndR=\"1\" "
+                            "ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"0\"",
+                            20, 0.8, 40, 1.5)) &&
+         ok;
     return ok;
 }
 
