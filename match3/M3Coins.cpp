@@ -529,7 +529,7 @@ bool CM3::HalfCoinPasses(int c, int r, const CM3Mask& mask, int partnerState, bo
         const auto* s = static_cast<const CM3StandartItem*>(p);
         if (s->bonusType == 0 && !(forKey ? s->swappedWithKey : s->swappedWithHalfCoin)) return true;
     }
-    if (!forKey && (cell->fogPresent || cell->iced)) return false;
+    if (cell->fogPresent || cell->iced) return false;
     const CM3CoinItem* coin = CoinIn(cell->item);
     if (!coin || coin->state != partnerState) return false;
     return forKey || !coin->sliding;
