@@ -3,15 +3,18 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/Xml.h"
+
 bool ReadIntAttribute(const TiXmlElement& element, const char* name, int& value) {
     int parsed = 0;
-    if (element.QueryIntAttribute(name, &parsed) != TIXML_SUCCESS) return false;
-    value = parsed;
+    if (!XmlQueryInt(&element, name, &parsed)) return false;
+    value = std::clamp(parsed, -LAYOUT_INT_LIMIT, LAYOUT_INT_LIMIT);
     return true;
 }
 

@@ -8,7 +8,12 @@
 
 class TiXmlElement;
 
-// True when the attribute is present and an integer; value is left alone otherwise.
+// Bound of every integer a layout gives: far beyond any screen, yet small enough that the controls'
+// scaling and sums of such values stay inside an int.
+constexpr int LAYOUT_INT_LIMIT = 1 << 20;
+
+// True when the attribute is present and an integer (read as TinyXML's query reads it), brought into
+// -LAYOUT_INT_LIMIT .. LAYOUT_INT_LIMIT; value is left alone otherwise.
 bool ReadIntAttribute(const TiXmlElement& element, const char* name, int& value);
 
 // "left"/"top" 0, "center" 1, "right"/"bottom" 2; any other word (or none) leaves align alone.

@@ -4,12 +4,14 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "gui/DeferredDelete.h"
 #include "gui/Widget.h"
 #include "gui/WidgetManager.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
+#include "runtime/Xml.h"
 
 CWidgetMainWnd::~CWidgetMainWnd() { Clear(); }
 
@@ -27,9 +29,9 @@ bool CWidgetMainWnd::Load(const char* path) {
     char* text = path ? CResourceCache::LoadTextFile(path) : nullptr;
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
-    if (doc.Error()) return false;
+    if (!parsed) return false;
 
     const TiXmlElement* root = doc.FirstChildElement("window");
     if (!root || !LoadGeometry(*root)) return false;

@@ -10,8 +10,9 @@
 // Linux differences and limitations:
 // - There is no cooperative level: the device needs no window.
 // - A static buffer keeps its bytes, its cursor and its bytes per second in its own format; where that
-//   format differs from the device's it is converted once (linear interpolation, mono to both
-//   channels) when it is unlocked, and the cursor is mapped between the two.
+//   format differs from the device's it is converted once by SDL's converter (PcmConverter.h) when it is
+//   unlocked, outside the mixer's lock, and the cursor is mapped between the two. A static buffer whose
+//   device-format copy would pass AUDIO_MAX_STATIC_DEVICE_BYTES is refused.
 // - Streaming buffers are mixed as they are written, so they exist only in the device's format;
 //   CreateBuffer refuses any other.
 // - Lock hands out a copy of the region, written back on Unlock under the mixer's lock, so the audio
@@ -36,6 +37,9 @@ constexpr int AUDIO_VOLUME_FULL = 0;
 // Rates a buffer may have (DirectSound's limits).
 constexpr int AUDIO_RATE_MIN = 100;
 constexpr int AUDIO_RATE_MAX = 200000;
+// The largest device-format copy of a static buffer: far beyond any sound effect, yet a tiny file that
+// claims a very low rate cannot make the mixer ask for gigabytes.
+constexpr uint64_t AUDIO_MAX_STATIC_DEVICE_BYTES = 64u << 20;
 
 // GetStatus bits.
 enum : uint32_t {
@@ -93,8 +97,9 @@ public:
     virtual bool IsOpen() const = 0;
 
     // A buffer of 16-bit signed little-endian PCM, silent, stopped, at position 0 and full volume; 1 or 2
-    // channels, rate AUDIO_RATE_MIN..AUDIO_RATE_MAX, bytes a positive multiple of a frame; streaming
-    // buffers only at 44100 Hz stereo. Null when refused or when the device is not open.
+    // channels, rate AUDIO_RATE_MIN..AUDIO_RATE_MAX, bytes a positive multiple of a frame (static buffers
+    // within AUDIO_MAX_STATIC_DEVICE_BYTES once converted); streaming buffers only at 44100 Hz stereo.
+    // Null when refused or when the device is not open.
     virtual IAudioBuffer* CreateBuffer(int channels, int rate, uint32_t bytes, bool streaming) = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/PcmConverter.h"
+
 namespace plat {
 
 // ---------------------------------------------------------------------------------------------------------
@@ -90,14 +92,26 @@ public:
         return true;
     }
     bool Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2) override {
+        std::vector<int16_t> source;
+        uint64_t generation = 0;
+        {
+            std::lock_guard<std::mutex> hold(mixer_.lock_);
+            if (!locked_ || part1 != scratch_.data()) return false;
+            locked_ = false;
+            const uint8_t* scratch = AsBytes(scratch_);
+            std::memcpy(AsBytes(data_) + lockOffset_, scratch, std::min(bytes1, lockBytes1_));
+            if (part2 && lockBytes2_) std::memcpy(AsBytes(data_), scratch + lockBytes1_, std::min(bytes2, lockBytes2_));
+            if (direct_) return true;
+            source = data_;
+            generation = ++generation_;
+        }
+        // Samples are locked once, at load: converting here keeps the audio callback cheap, and converting
+        // outside the lock keeps the mix (and every other buffer) from waiting for it.
+        std::vector<int16_t> converted =
+            CAudioMixer::ConvertToDeviceFormat(reinterpret_cast<const uint8_t*>(source.data()), bytes_, channels_, rate_);
         std::lock_guard<std::mutex> hold(mixer_.lock_);
-        if (!locked_ || part1 != scratch_.data()) return false;
-        locked_ = false;
-        const uint8_t* scratch = AsBytes(scratch_);
-        std::memcpy(AsBytes(data_) + lockOffset_, scratch, std::min(bytes1, lockBytes1_));
-        if (part2 && lockBytes2_) std::memcpy(AsBytes(data_), scratch + lockBytes1_, std::min(bytes2, lockBytes2_));
-        // Samples are locked once, at load: converting here keeps the audio callback cheap.
-        if (!direct_) converted_ = CAudioMixer::ConvertToDeviceFormat(AsBytes(data_), bytes_, channels_, rate_);
+        // A later unlock converted newer bytes meanwhile: its result stands.
+        if (generation == generation_) converted_.swap(converted);
         return true;
     }
 
@@ -176,6 +190,7 @@ private:
     int volume_ = AUDIO_VOLUME_FULL;
     float gain_ = 1.0f;
     bool locked_ = false;
+    uint64_t generation_ = 0;  // counts the unlocks whose bytes need converting
     uint32_t lockOffset_ = 0, lockBytes1_ = 0, lockBytes2_ = 0;
     std::vector<int16_t> scratch_;  // what Lock hands out (16-bit aligned)
 };
@@ -200,6 +215,8 @@ IAudioBuffer* CAudioMixer::CreateBuffer(int channels, int rate, uint32_t bytes, 
     const uint32_t frameBytes = static_cast<uint32_t>(channels) * 2;
     if (bytes == 0 || bytes % frameBytes != 0) return nullptr;
     if (streaming && (channels != AUDIO_DEVICE_CHANNELS || rate != AUDIO_DEVICE_RATE)) return nullptr;
+    // What is mixed is the device-format copy: its size is what must fit, not the buffer's own.
+    if (!streaming && DeviceBytesFor(bytes, channels, rate) > AUDIO_MAX_STATIC_DEVICE_BYTES) return nullptr;
     auto* buffer = new CMixerBuffer(*this, channels, rate, bytes);
     std::lock_guard<std::mutex> hold(lock_);
     buffers_.push_back(buffer);
@@ -232,30 +249,7 @@ void CAudioMixer::Mix(int16_t* out, int frames) {
 
 std::vector<int16_t> CAudioMixer::ConvertToDeviceFormat(const uint8_t* pcm, uint32_t bytes, int channels, int rate) {
     std::vector<int16_t> out;
-    if (!pcm || (channels != 1 && channels != 2) || rate <= 0) return out;
-    const uint64_t frameBytes = static_cast<uint64_t>(channels) * 2;
-    const uint64_t ownFrames = bytes / frameBytes;
-    if (ownFrames == 0) return out;
-    const uint64_t deviceFrames = (ownFrames * AUDIO_DEVICE_RATE + static_cast<uint64_t>(rate) - 1) / rate;
-    out.resize(deviceFrames * AUDIO_DEVICE_CHANNELS);
-
-    auto sampleAt = [&](uint64_t frame, int channel) {
-        int16_t v;
-        std::memcpy(&v, pcm + frame * frameBytes + static_cast<uint64_t>(channels == 1 ? 0 : channel) * 2, 2);
-        return static_cast<double>(v);
-    };
-    const double step = static_cast<double>(rate) / AUDIO_DEVICE_RATE;
-    for (uint64_t i = 0; i < deviceFrames; ++i) {
-        const double at = static_cast<double>(i) * step;
-        uint64_t j = static_cast<uint64_t>(at);
-        if (j >= ownFrames) j = ownFrames - 1;
-        const uint64_t k = std::min(j + 1, ownFrames - 1);
-        const double t = at - static_cast<double>(j);
-        for (int c = 0; c < AUDIO_DEVICE_CHANNELS; ++c) {
-            const double v = sampleAt(j, c) * (1.0 - t) + sampleAt(k, c) * t;
-            out[i * AUDIO_DEVICE_CHANNELS + c] = static_cast<int16_t>(std::lrint(std::clamp(v, -32768.0, 32767.0)));
-        }
-    }
+    if (!ConvertToDevice(pcm, bytes, channels, rate, AUDIO_MAX_STATIC_DEVICE_BYTES, out)) out.clear();
     return out;
 }
 

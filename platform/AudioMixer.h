@@ -32,7 +32,8 @@ public:
     void Mix(int16_t* out, int frames);
     size_t BufferCount();
 
-    // A static buffer's bytes in the device's format (stereo, 44100 Hz), by linear interpolation.
+    // A static buffer's bytes in the device's format (stereo, 44100 Hz), by SDL's converter; empty when
+    // the format cannot be converted or the result would pass AUDIO_MAX_STATIC_DEVICE_BYTES.
     static std::vector<int16_t> ConvertToDeviceFormat(const uint8_t* pcm, uint32_t bytes, int channels, int rate);
 
 private:

@@ -39,6 +39,26 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The process's umask, read without changing it (umask() would open a window for other threads).
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        mode_t found = 022;
+        if (FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status)) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    found = static_cast<mode_t>(value & 0777);
+                    break;
+                }
+            }
+            std::fclose(status);
+        }
+        return found;
+    }();
+    return mask;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -67,9 +87,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own in the same folder: two running copies saving at once never write into one
+    // temporary file, and the rename stays on one file system.
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    // mkstemp creates the file private; the saved file keeps the permissions a plain create would give.
+    ::fchmod(fd, 0644 & ~ProcessUmask());
 
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     bool ok;

@@ -19,6 +19,47 @@ void InitImageLibrary() {
     (void)initialised;
 }
 
+// Larger pictures are refused, before decoding as after.
+constexpr int kMaxSide = 16384;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool IsPng(const uint8_t* p, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(p, kSignature, 8) == 0;
+}
+
+bool IsJpeg(const uint8_t* p, size_t size) { return size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF; }
+
+// The chunk layout of a PNG, checked before the decoder sees it: the system's decoder loops forever on
+// some files cut short. IHDR first with a sane size, every chunk whole inside the data, image data
+// present, IEND reached.
+bool PngChunksAreWhole(const uint8_t* p, size_t size) {
+    size_t at = 8;
+    bool first = true, sawData = false;
+    while (size - at >= 12) {
+        const uint32_t length = BigEndian32(p + at);
+        const uint8_t* type = p + at + 4;
+        if (length > 0x7FFFFFFFu || length > size - at - 12) return false;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t c = type[i];
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+        }
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+            const uint32_t w = BigEndian32(type + 4), h = BigEndian32(type + 8);
+            if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+            first = false;
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
+        if (std::memcmp(type, "IEND", 4) == 0) return sawData;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 }  // namespace
 
 int NextPowerOfTwo(int n) {
@@ -30,15 +71,21 @@ int NextPowerOfTwo(int n) {
 bool DecodeImage(const void* data, size_t size, bool powerOfTwo, ImageArgb& out) {
     out = ImageArgb{};
     if (!data || size == 0 || size > 0x7FFFFFFF) return false;
+    // Only the two formats the game ships, each by its own loader: SDL_image's guessing would take an odd
+    // file for XCF, SVG or TGA and may ask for gigabytes.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const bool png = IsPng(bytes, size);
+    if (png ? !PngChunksAreWhole(bytes, size) : !IsJpeg(bytes, size)) return false;
     InitImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) return false;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!argb) return false;
-    if (argb->w <= 0 || argb->h <= 0 || argb->w > 16384 || argb->h > 16384 || SDL_LockSurface(argb) != 0) {
+    if (argb->w <= 0 || argb->h <= 0 || argb->w > kMaxSide || argb->h > kMaxSide || SDL_LockSurface(argb) != 0) {
         SDL_FreeSurface(argb);
         return false;
     }

@@ -22,8 +22,9 @@ struct ImageArgb {
 // The smallest power of two at least n (1 for n <= 1).
 int NextPowerOfTwo(int n);
 
-// Decodes a PNG or JPEG held in memory; with powerOfTwo the pixels are padded to the texture size.
-// False for data that is no picture SDL2_image can read.
+// Decodes a PNG or JPEG held in memory (told apart by their signatures; no other format is tried); with
+// powerOfTwo the pixels are padded to the texture size. False for anything else, for a PNG whose chunks
+// are cut short or damaged, and for a picture wider or taller than 16384.
 bool DecodeImage(const void* data, size_t size, bool powerOfTwo, ImageArgb& out);
 
 // Writes width x height ARGB pixels (rows top first) as a PNG file; false when it cannot be written.

@@ -1,7 +1,12 @@
 #include "runtime/PellickApp.h"
 
+#include "gui/WidgetManager.h"
 #include "runtime/Globals.h"
 #include "runtime/SoundSystem.h"
+
+void CGameGUI::Start() {
+    if (g_widgetManager) g_widgetManager->OpenMainWindow("dialogs\\game.txt", this);
+}
 
 CPellickApp::CPellickApp() = default;
 

@@ -1,17 +1,17 @@
 // PellickApp.h: the application object (g_app) and its screen state machine: logo, loading, game.
 #pragma once
 
+#include "gui/GUICommandSink.h"
+#include "gui/LoadingGUI.h"
+#include "gui/LogoGUI.h"
 #include "runtime/UpdatingObjectList.h"
 
-// The screens the state machine runs. Each reports itself inactive when it is done; the logo, loading and
-// game screens plug in here as they arrive, until then each ends at once.
-struct CScreenGUI {
-    bool active = false;
-    void Start() { active = false; }
+// The game screen plugs in here: until it arrives, an empty main window from "dialogs\game.txt".
+class CGameGUI : public CGUICommandSink {
+public:
+    void Start();
+    int OnCommand(int, int, int, CWidgetWnd*) override { return 0; }
 };
-using CLogoGUI = CScreenGUI;
-using CLoadingGUI = CScreenGUI;
-using CGameGUI = CScreenGUI;
 
 class CPellickApp {
 public:

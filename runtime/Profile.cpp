@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "runtime/LevelEntry.h"
+#include "runtime/Xml.h"
 
 // ---------------------------------------------------------------------------------------------------------
 // The field table
@@ -25,9 +26,6 @@ enum class FieldType {
     FlagWhenSet,  // a flag written only when set, as 1
     Seconds,      // a double written with six decimals, never negative
 };
-
-// Stands for the level count in the upper bound of the level field.
-constexpr int BOUND_LEVEL_COUNT = INT_MIN;
 
 struct ProfileField {
     const char* attr;
@@ -56,7 +54,7 @@ constexpr ProfileField Flag(const char* attr, int CProfile::*field, FieldType ty
 // In the order of the attributes in the file. TimedMode and name take the creation arguments.
 const ProfileField kFields[] = {
     {"name", FieldType::Text, nullptr, nullptr, &CProfile::name, 0, 0, 0, 0},
-    Number("level", &CProfile::level, 1, 1, 1, BOUND_LEVEL_COUNT),
+    Number("level", &CProfile::level, 1, 1, 1, LEVEL_TABLE_SIZE),
     Flag("Completed", &CProfile::Completed, FieldType::FlagWhenSet),
     Number("CoinsCount", &CProfile::CoinsCount, 75, 30, INT_MIN, PROFILE_MAX_COINS),
     Counter("TotalCoinsCount", &CProfile::TotalCoinsCount),
@@ -142,17 +140,6 @@ std::string FormatSeconds(double value) {
     return std::string(buffer, result.ptr);
 }
 
-bool QueryDouble(const TiXmlElement* element, const char* attr, double* out) {
-    const char* text = element->Attribute(attr);
-    if (!text || !*text) return false;
-    const char* end = text + std::strlen(text);
-    double value = 0;
-    auto result = std::from_chars(text, end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
-    *out = value;
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -175,7 +162,7 @@ CProfile::CProfile(const char* playerName, bool timedMode) {
     TimedMode = timedMode ? 1 : 0;
 }
 
-void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
+void CProfile::ReadFrom(const TiXmlElement* element) {
     for (const ProfileField& field : kFields) {
         switch (field.type) {
             case FieldType::Text: {
@@ -185,24 +172,21 @@ void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
             }
             case FieldType::Seconds: {
                 double value = 0;
-                if (!QueryDouble(element, field.attr, &value) || value < 0) value = 0;
+                if (!XmlQueryDouble(element, field.attr, &value) || !std::isfinite(value) || value < 0) value = 0;
                 this->*field.seconds = value;
                 break;
             }
             case FieldType::Flag:
             case FieldType::FlagWhenSet: {
                 int value = field.missingValue;
-                QueryInt(element, field.attr, &value);
+                XmlQueryInt(element, field.attr, &value);
                 this->*field.number = value != 0 ? 1 : 0;
                 break;
             }
             case FieldType::Number: {
                 int value = field.missingValue;
-                QueryInt(element, field.attr, &value);
-                // Without a level table (a broken install) the stored level is kept, not lost at the next save.
-                const int levelBound = levelCount > 0 ? levelCount : LEVEL_TABLE_SIZE;
-                const int hi = field.hi == BOUND_LEVEL_COUNT ? levelBound : field.hi;
-                this->*field.number = Clamp(value, field.lo, hi);
+                XmlQueryInt(element, field.attr, &value);
+                this->*field.number = Clamp(value, field.lo, field.hi);
                 break;
             }
         }
@@ -212,13 +196,13 @@ void CProfile::ReadFrom(const TiXmlElement* element, int levelCount) {
         for (const ProfileChild& rule : kChildren) {
             if (std::strcmp(child->Value(), rule.element) != 0) continue;
             int index = 0;
-            if (!QueryInt(child, rule.indexAttr, &index) || index < rule.first || index > rule.last) break;
+            if (!XmlQueryInt(child, rule.indexAttr, &index) || index < rule.first || index > rule.last) break;
             for (const ChildValue& slot : rule.values) {
                 if (!slot.slots) continue;
                 int value = 1;
                 if (rule.read != ChildRead::Present) {
                     value = 0;
-                    QueryInt(child, slot.attr, &value);
+                    XmlQueryInt(child, slot.attr, &value);
                     if (rule.read == ChildRead::Seen) value = value != 0 ? 2 : 0;
                     if (rule.read == ChildRead::Positive && value < 0) value = 0;
                 }
@@ -268,17 +252,6 @@ void CProfile::WriteTo(TiXmlElement* element) const {
             element->LinkEndChild(child);
         }
     }
-}
-
-bool CProfile::QueryInt(const TiXmlElement* element, const char* attr, int* out) {
-    const char* text = element->Attribute(attr);
-    if (!text || !*text) return false;
-    const char* end = text + std::strlen(text);
-    int value = 0;
-    auto result = std::from_chars(text, end, value);
-    if (result.ec != std::errc() || result.ptr != end) return false;
-    *out = value;
-    return true;
 }
 
 int CProfile::AddClamped(int a, long long b) {

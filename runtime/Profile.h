@@ -25,13 +25,12 @@ public:
     CProfile(const char* playerName, bool timedMode);
 
     // Fills every field from a "profile" element: missing or malformed values take their "missing"
-    // value, and numbers are brought into the range their users index (level into 1..levelCount).
-    void ReadFrom(const TiXmlElement* element, int levelCount);
+    // value, and numbers are brought into the range their users index. A level beyond the current table
+    // is kept (a longer table may come back); only a level no table can hold is brought into 1..200.
+    void ReadFrom(const TiXmlElement* element);
     // Adds the attributes and children of this profile to an empty "profile" element.
     void WriteTo(TiXmlElement* element) const;
 
-    // The whole attribute must be a decimal integer that fits an int; false leaves out untouched.
-    static bool QueryInt(const TiXmlElement* element, const char* attr, int* out);
     // a + b held inside the int range, so counters fed from a hand-edited file cannot overflow.
     static int AddClamped(int a, long long b);
 

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
+#include "runtime/Xml.h"
 
 // ---------------------------------------------------------------------------------------------------------
 // Internal functions
@@ -31,6 +32,37 @@ bool SameName(const char* a, const char* b) {
         if (ca != cb) return false;
         if (ca == 0) return true;
     }
+}
+
+// Whether a profile element lies anywhere below this one.
+bool HoldsProfileElement(const TiXmlElement* element) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::strcmp(child->Value(), "profile") == 0 || HoldsProfileElement(child)) return true;
+    }
+    return false;
+}
+
+// Strict UTF-8: every lead byte is followed by the continuation bytes it claims, no overlong forms.
+bool IsWellFormedUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        size_t length = 1;
+        if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4;
+        else if (c >= 0x80) return false;
+        if (static_cast<size_t>(end - p) < length) return false;
+        for (size_t i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        if (c == 0xE0 && p[1] < 0xA0) return false;
+        if (c == 0xF0 && p[1] < 0x90) return false;
+        if (c == 0xF4 && p[1] > 0x8F) return false;
+        p += length;
+    }
+    return true;
 }
 
 // Both ends included. The level draws come from the engine's generator, as the game always had them;
@@ -69,18 +101,13 @@ void CProfiles::LoadProfiles() {
     bool readable = plat::ReadWholeFile(path, bytes);
     bool dropped = false;
     if (readable) {
-        const std::string text(bytes.begin(), bytes.end());
-        const char* stop = doc.Parse(text.c_str());
-        readable = !doc.Error();
+        size_t stop = 0;
+        readable = ParseXml(doc, bytes.data(), bytes.size(), &stop);
         // The parser stops without an error at text it cannot place between elements (a damaged byte, a
-        // zero byte); the records behind that point count as dropped. It answers null when it read to the
-        // first zero byte.
-        if (readable) {
-            const size_t end = stop ? static_cast<size_t>(stop - text.c_str()) : std::strlen(text.c_str());
-            for (size_t i = end; i < bytes.size() && !dropped; ++i) {
-                const uint8_t c = bytes[i];
-                dropped = c != ' ' && c != '\t' && c != '\r' && c != '\n';
-            }
+        // zero byte); the records behind that point count as dropped.
+        for (size_t i = stop; readable && i < bytes.size() && !dropped; ++i) {
+            const uint8_t c = bytes[i];
+            dropped = c != ' ' && c != '\t' && c != '\r' && c != '\n';
         }
     }
     if (!readable) {
@@ -89,22 +116,34 @@ void CProfiles::LoadProfiles() {
         return;
     }
 
+    // "active" counts the profile elements of the file; records left out shift the ones behind them, so
+    // it is mapped to the loaded list once every record is read.
+    int fileActive = -1;
+    std::vector<int> loadedIndexOf;  // per profile element of the file: its index in the list, or -1
     for (const TiXmlElement* element = doc.FirstChildElement(); element; element = element->NextSiblingElement()) {
+        // A record nested anywhere below the top level is never read, and the save would lose it.
+        if (HoldsProfileElement(element)) dropped = true;
         if (std::strcmp(element->Value(), "meta") == 0) {
-            CProfile::QueryInt(element, "active", &activeIndex_);
+            XmlQueryInt(element, "active", &fileActive);
         } else if (std::strcmp(element->Value(), "profile") == 0) {
             const char* name = element->Attribute("name");
             // A nameless record, or a second record of one player, cannot be told apart from the first;
             // it is left out and the reading goes on with the next one.
             if (!name || FindByName(name)) {
                 dropped = true;
+                loadedIndexOf.push_back(-1);
                 continue;
             }
             CProfile* profile = new CProfile(name, false);
-            profile->ReadFrom(element, levelCount_);
+            profile->ReadFrom(element);
             StandOnPlayableRow(profile);
+            loadedIndexOf.push_back(GetCount());
             profiles_.push_back(profile);
         }
+    }
+    activeIndex_ = fileActive;
+    if (fileActive >= 0 && fileActive < static_cast<int>(loadedIndexOf.size())) {
+        activeIndex_ = loadedIndexOf[static_cast<size_t>(fileActive)];
     }
     if (activeIndex_ < 0 || activeIndex_ >= GetCount()) activeIndex_ = profiles_.empty() ? -1 : 0;
 
@@ -127,20 +166,27 @@ bool CProfiles::Save() {
     // Nothing stored and nobody to store: the first run that quits before a name is typed.
     if (profiles_.empty() && !plat::FileExists(path)) return true;
 
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    std::vector<TiXmlElement*> elements;
     TiXmlElement* meta = new TiXmlElement("meta");
     meta->SetAttribute("active", activeIndex_);
-    doc.LinkEndChild(meta);
+    elements.push_back(meta);
+    bool allNamesUtf8 = true;
     for (const CProfile* profile : profiles_) {
         TiXmlElement* element = new TiXmlElement("profile");
         profile->WriteTo(element);
-        doc.LinkEndChild(element);
+        elements.push_back(element);
+        allNamesUtf8 = allNamesUtf8 && IsWellFormedUtf8(profile->name);
     }
 
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return plat::WriteFileAtomic(path, printer.CStr(), printer.Size());
+    // The reader takes a file without an encoding as UTF-8, where a byte of 0x80 and above starts a
+    // sequence and can swallow the closing quote. Names that are not UTF-8 (Latin-1 from a Windows file,
+    // a character reference read as one byte) are declared as Latin-1, which the reader takes byte by byte.
+    std::string text = allNamesUtf8 ? "<?xml version=\"1.0\" ?>\n" : "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n";
+    for (TiXmlElement* element : elements) {
+        XmlPrintElement(*element, text);
+        delete element;
+    }
+    return plat::WriteFileAtomic(path, text.data(), text.size());
 }
 
 int CProfiles::AddProfile(const char* name, bool timedMode) {
@@ -450,9 +496,9 @@ void CProfiles::LoadLevelList() {
     char* text = CResourceCache::LoadTextFile("level\\levels.xml");
     if (!text) return;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
-    if (doc.Error()) return;
+    if (!parsed) return;
 
     int ordinal = 0;
     for (const TiXmlElement* levels = doc.FirstChildElement(); levels; levels = levels->NextSiblingElement()) {
@@ -470,7 +516,7 @@ void CProfiles::LoadLevelList() {
                 else if (std::strcmp(kind, "Hog") == 0) entry.kind = LEVEL_KIND_HOG;
                 else continue;
                 int number = 0;
-                if (!CProfile::QueryInt(child, "number", &number) || number == 0) continue;
+                if (!XmlQueryInt(child, "number", &number) || number == 0) continue;
                 entry.a = number;
             }
             levelTable_[levelCount_++] = entry;

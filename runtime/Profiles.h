@@ -8,9 +8,12 @@
 // Linux differences and safety: the file lives in plat::UserFolder() and is written atomically (a
 // temporary file renamed over the old one), so a crash, a kill or a full disk leaves the old file whole,
 // and Save reports the failure. A file that cannot be read is moved aside to "Profiles.dat.bad" before
-// anything can overwrite it; a file from which whole profiles had to be dropped is copied there. Numbers
-// read from the file are brought into the range their users index. Deleting every player and quitting
-// writes a file without profiles, so the deleted players do not come back.
+// anything can overwrite it; a file with records the loader leaves out (nameless, duplicate, nested below
+// the top level, behind damaged text) is copied there. "active" names the file's record, whatever was left
+// out before it. Names are bytes: a file whose names are not all UTF-8 is declared Latin-1, so every byte
+// reads back as written. Numbers read from the file are brought into the range their users index; a level
+// beyond the current table is kept. Deleting every player and quitting writes a file without profiles, so
+// the deleted players do not come back.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "media/Scene2D.h"
 #include "runtime/Globals.h"
 #include "runtime/Settings.h"
+#include "runtime/Xml.h"
 
 // ---------------------------------------------------------------------------------------------------------
 // Internal functions
@@ -73,10 +74,8 @@ void ClearOwned(List& list) {
     list.clear();
 }
 
-// An int attribute that is present and well formed.
-bool IntAttribute(const TiXmlElement* e, const char* name, int& value) {
-    return e->QueryIntAttribute(name, &value) == TIXML_SUCCESS;
-}
+// An int attribute that is present and a number, read as TinyXML's query reads it.
+bool IntAttribute(const TiXmlElement* e, const char* name, int& value) { return XmlQueryInt(e, name, &value); }
 
 }  // namespace
 
@@ -266,9 +265,9 @@ bool CResourceCache::LoadFonts() {
     char* text = LoadTextFile(FontListName);
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
-    if (doc.Error()) return false;
+    if (!parsed) return false;
 
     // Occurrences of each name so far in this pass: the n-th element of a name stands for the n-th cached
     // font of that name, so a repeated name never changes the first font (the one GetFont finds).
@@ -304,9 +303,9 @@ bool CResourceCache::LoadTexturePack(const char* xmlName) {
     char* text = LoadTextFile(xmlName);
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
-    if (doc.Error()) return false;
+    if (!parsed) return false;
 
     const TiXmlElement* packElement = doc.FirstChildElement();
     while (packElement && std::strcmp(packElement->Value(), "texpack") != 0) {

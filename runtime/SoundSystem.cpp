@@ -11,11 +11,13 @@
 
 #include "engine/hge.h"
 #include "platform/Audio.h"
+#include "platform/PcmConverter.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/Settings.h"
 #include "runtime/SoundSample.h"
 #include "runtime/VorbisReader.h"
+#include "runtime/Xml.h"
 
 namespace {
 
@@ -123,22 +125,36 @@ bool CSoundSystem::LoadSample(const char* name) {
     plat::IAudioBuffer* buffer = nullptr;
     int bytesPerSecond = 0;
     CVorbisReader reader;
-    if (OpenDecoder(reader, bytes, size) && (reader.channels == 1 || reader.channels == 2)) {
+    if (OpenDecoder(reader, bytes, size) && reader.channels >= 1 && reader.rate > 0) {
         std::vector<uint8_t> pcm;
         char chunk[DecodeChunk];
         bool tooLong = false;
         for (;;) {
             const long got = reader.Read(chunk, DecodeChunk);
             if (got <= 0) break;
-            if (pcm.size() + static_cast<size_t>(got) > MaxSampleBytes) {
+            // The mixer plays the device-format copy: that is the size that counts, not the decoded one.
+            const size_t decoded = pcm.size() + static_cast<size_t>(got);
+            if (decoded > MaxSampleBytes ||
+                plat::DeviceBytesFor(decoded, reader.channels, static_cast<int>(reader.rate)) > plat::AUDIO_MAX_STATIC_DEVICE_BYTES) {
                 tooLong = true;
                 break;
             }
             pcm.insert(pcm.end(), chunk, chunk + got);
         }
+        int channels = reader.channels;
+        int rate = static_cast<int>(reader.rate);
+        // The buffers take one or two channels; more are mixed down to the device's stereo here, once.
+        if (!tooLong && channels > 2) {
+            std::vector<int16_t> stereo;
+            tooLong = !plat::ConvertToDevice(pcm.data(), pcm.size(), channels, rate,
+                                             plat::AUDIO_MAX_STATIC_DEVICE_BYTES, stereo);
+            pcm.assign(reinterpret_cast<const uint8_t*>(stereo.data()),
+                       reinterpret_cast<const uint8_t*>(stereo.data() + stereo.size()));
+            channels = plat::AUDIO_DEVICE_CHANNELS;
+            rate = plat::AUDIO_DEVICE_RATE;
+        }
         const uint32_t length = static_cast<uint32_t>(pcm.size());
-        if (!tooLong && length > 0 &&
-            CreateBuffer(&buffer, false, reader.channels, static_cast<int>(reader.rate), length, &bytesPerSecond)) {
+        if (!tooLong && length > 0 && CreateBuffer(&buffer, false, channels, rate, length, &bytesPerSecond)) {
             void* part1 = nullptr;
             void* part2 = nullptr;
             uint32_t bytes1 = 0, bytes2 = 0;
@@ -196,7 +212,7 @@ bool CSoundSystem::LoadVolumes() {
     char* text = CResourceCache::LoadTextFile(VolumesFile);
     if (!text) return false;
     TiXmlDocument doc;
-    doc.Parse(text);
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
     std::free(text);
 
     int rows = 0;
@@ -204,14 +220,14 @@ bool CSoundSystem::LoadVolumes() {
         if (std::strcmp(e->Value(), "Sample") != 0) continue;
         const char* file = e->Attribute("file");
         double volume = 0;
-        if (!file || e->QueryDoubleAttribute("volume", &volume) != TIXML_SUCCESS) continue;
+        if (!file || !XmlQueryDouble(e, "volume", &volume)) continue;
         const size_t length = std::strlen(file);
         if (length >= sizeof(volumeTable[0].file)) continue;
         std::memcpy(volumeTable[rows].file, file, length + 1);
         volumeTable[rows].volume = static_cast<float>(volume);
         ++rows;
     }
-    return !doc.Error();
+    return parsed;
 }
 
 int CSoundSystem::PercentToAttenuation(int percent) {
@@ -250,6 +266,8 @@ void CSoundSystem::SetVolumes(int musicPercent) {
     {
         std::lock_guard<std::mutex> hold(lock);
         SetBufferVolume(stream, PercentToAttenuation(musicPercent));
+        // A volume queued before this one is stale: the music thread must not apply it afterwards.
+        pendingVolumeSet = false;
     }
     const int sound = SoundVolumeSetting();
     for (CSoundSample* sample : samples) {
@@ -263,6 +281,7 @@ void CSoundSystem::SetStreamVolume(int musicPercent, int soundPercent) {
     if (!initialised) return;
     std::lock_guard<std::mutex> hold(lock);
     if (stream) stream->SetVolume(PercentToAttenuation(musicPercent));
+    pendingVolumeSet = false;
 }
 
 void CSoundSystem::QueueMusicVolume() {

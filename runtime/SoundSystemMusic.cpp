@@ -162,15 +162,23 @@ void CSoundSystem::BuildPlaylist(int type) {
 
 bool CSoundSystem::LoadTrack(const char* name) {
     if (!name || !g_resources) return false;
-    // The cache keeps the bytes for later playlists: the track only borrows them.
+    // The track holds the cache's bytes until ClearPlaylist gives them back.
     CResourceFile* file = g_resources->GetFile(name);
-    if (!file || !file->data) return false;
+    if (file && !file->data) {
+        g_resources->ReleaseFile(file);
+        file = nullptr;
+    }
+    if (!file) return false;
     if (std::strcmp(FilePart(name), SilenceFile) == 0) silenceTrack = static_cast<int>(playlist.size());
     playlist.push_back(CMusicTrack{name, file});
     return true;
 }
 
 void CSoundSystem::ClearPlaylist() {
+    // Each track holds a reference of its own: the cache frees the bytes once no playlist uses them.
+    for (CMusicTrack& track : playlist) {
+        if (g_resources && track.file) g_resources->ReleaseFile(track.file);
+    }
     playlist.clear();
     silenceTrack = -1;
 }
@@ -277,7 +285,7 @@ bool CSoundSystem::FillSection(int section) {
     uint32_t filled = 0;
     if (current && !current->ended) {
         while (filled < bytes1) {
-            const long got = current->Read(out + filled, static_cast<int>(bytes1 - filled));
+            const long got = current->ReadForDevice(out + filled, static_cast<int>(bytes1 - filled));
             if (got <= 0) {
                 current->ended = true;
                 break;
@@ -308,8 +316,9 @@ bool CSoundSystem::PrepareNextTrack() {
     CVorbisReader* decoder = current == decoderA.get() ? decoderB.get() : decoderA.get();
     const CMusicTrack& track = playlist[static_cast<size_t>(nextTrack)];
     bool ok = OpenDecoder(*decoder, track.file->data, track.file->size);
-    // The buffer plays 44100 Hz stereo only: a track in another format would play at the wrong speed.
-    if (ok && (decoder->channels != 2 || decoder->rate != 44100)) {
+    // The buffer plays 44100 Hz stereo only: a track in another format is converted as it is read.
+    if (ok && (decoder->channels != plat::AUDIO_DEVICE_CHANNELS || decoder->rate != plat::AUDIO_DEVICE_RATE) &&
+        !decoder->converter.Open(decoder->channels, static_cast<int>(decoder->rate))) {
         decoder->Clear();
         ok = false;
     }

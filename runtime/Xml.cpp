@@ -95,3 +95,54 @@ bool XmlQueryInt(const TiXmlElement* element, const char* attr, int* out) {
 bool XmlQueryDouble(const TiXmlElement* element, const char* attr, double* out) {
     return element && XmlParseDouble(element->Attribute(attr), out);
 }
+
+std::string XmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default:
+                if (c < 0x20) {
+                    static const char kHex[] = "0123456789ABCDEF";
+                    out += "&#x";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                    out += ';';
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out;
+}
+
+void XmlPrintElement(const TiXmlElement& element, std::string& out, int depth) {
+    const std::string indent(static_cast<size_t>(depth) * 4, ' ');
+    out += indent;
+    out += '<';
+    out += element.Value();
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+        out += ' ';
+        out += a->Name();
+        out += "=\"";
+        out += XmlEscape(a->ValueStr());
+        out += '"';
+    }
+    const TiXmlElement* child = element.FirstChildElement();
+    if (!child) {
+        out += " />\n";
+        return;
+    }
+    out += ">\n";
+    for (; child; child = child->NextSiblingElement()) XmlPrintElement(*child, out, depth + 1);
+    out += indent;
+    out += "</";
+    out += element.Value();
+    out += ">\n";
+}

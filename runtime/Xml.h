@@ -30,3 +30,12 @@ bool XmlQueryDouble(const TiXmlElement* element, const char* attr, double* out);
 // The same rules applied to a bare string (attribute values already fetched, text of elements).
 bool XmlParseInt(const char* text, int* out);
 bool XmlParseDouble(const char* text, double* out);
+
+// Text escaped for an attribute value or element text so that ParseXml gives back the same bytes: the five
+// markup characters and control bytes become references; bytes of 0x80 and above stay as they are (the
+// declaration of the file says how they are read). Unlike TinyXML's own printer, a "&#x" already in the
+// text is escaped too, so it is not read back as a character.
+std::string XmlEscape(const std::string& text);
+// Appends the element, its attributes and its child elements as TinyXML's printer lays them out (four
+// spaces per level, one element a line), escaped with XmlEscape.
+void XmlPrintElement(const TiXmlElement& element, std::string& out, int depth = 0);

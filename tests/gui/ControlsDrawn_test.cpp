@@ -173,6 +173,27 @@ TEST_F(ControlsDrawnTest, ListStepOfZeroOrLessCountsAsOne) {
     EXPECT_EQ(tall->visibleRows, 1);
 }
 
+// A hand-edited layout with numbers past int: each is held to the layout bound before it is scaled or
+// added, so the list lays out and draws (the sanitizer build sees no overflow).
+TEST_F(ControlsDrawnTest, ListGeometryPastIntIsHeldToTheLayoutBound) {
+    auto* list = OpenOne<CSelectionListWidget>(
+        "<list id=\"9\" x=\"-99999999999\" y=\"99999999999\" w=\"99999999999\" h=\"2147483647\" font=\"f\""
+        " btntex=\"pic.png\" markertex=\"pic.png\" btn_x=\"99999999999\" btn_y1=\"-99999999999\""
+        " btn_y2=\"99999999999\" btn_w=\"2147483648\" btn_h=\"-2147483649\" marker_x1=\"99999999999\""
+        " step=\"99999999999\"/>", 9);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->x, -LAYOUT_INT_LIMIT);
+    EXPECT_EQ(list->w, LAYOUT_INT_LIMIT);
+    EXPECT_EQ(list->btnW, LAYOUT_INT_LIMIT);
+    EXPECT_EQ(list->btnH, -LAYOUT_INT_LIMIT);
+    EXPECT_EQ(list->markerX1, LAYOUT_INT_LIMIT);
+    EXPECT_EQ(list->step, LAYOUT_INT_LIMIT);
+    EXPECT_EQ(list->visibleRows, 1);
+    list->Render();
+    ASSERT_EQ(hge.quads.size(), 1u);
+    EXPECT_EQ(hge.quads[0].v[2].x - hge.quads[0].v[0].x, float(LAYOUT_INT_LIMIT));
+}
+
 TEST_F(ControlsDrawnTest, ListRequiredAttributes) {
     const std::string base = "<list id=\"9\" x=\"0\" y=\"0\" font=\"f\" btntex=\"pic.png\" markertex=\"pic.png\""
                              " btn_x=\"0\" btn_y1=\"0\" btn_y2=\"0\" btn_w=\"1\" btn_h=\"1\"/>";

@@ -4,6 +4,7 @@
 
 #include "gui/CheckBoxWidget.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/LayoutAttributes.h"
 #include "gui/SliderWidget.h"
 #include "media/Picture.h"
 
@@ -61,6 +62,23 @@ TEST_F(SliderCheckBoxTest, SliderMarginAndKnobSize) {
     // A bar that cannot be had leaves a slider without a bar.
     ASSERT_TRUE(Open("<window w=\"1\" h=\"1\" id=\"1\"><slider id=\"6\" x=\"0\" y=\"0\" btntex=\"knob.png\" bartex=\"no.png\" btnw=\"3\" btnh=\"3\"/></window>"));
     EXPECT_EQ(static_cast<CSliderWidget*>(Current()->FindWidget(6))->bar, nullptr);
+}
+
+TEST_F(SliderCheckBoxTest, SliderGeometryPastIntIsHeldToTheLayoutBound) {
+    EXPECT_TRUE(Open("<window w=\"1024\" h=\"768\" id=\"1\"><slider id=\"6\" x=\"99999999999\" y=\"-99999999999\""
+                     " w=\"99999999999\" h=\"99999999999\" btntex=\"knob.png\" bartex=\"bar.png\" btnw=\"99999999999\""
+                     " btnh=\"-99999999999\" sidemarginw=\"99999999999\"/></window>", &sink));
+    auto* s = static_cast<CSliderWidget*>(Current()->FindWidget(6));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, LAYOUT_INT_LIMIT);
+    EXPECT_EQ(s->margin, LAYOUT_INT_LIMIT / 4);  // a margin past half the width becomes a quarter
+    EXPECT_EQ(s->knobWidth, int(0.2 * LAYOUT_INT_LIMIT));
+    EXPECT_EQ(s->knobHeight, -LAYOUT_INT_LIMIT);
+    s->value = 1.0;
+    EXPECT_EQ(s->KnobCentre(), 2 * LAYOUT_INT_LIMIT - LAYOUT_INT_LIMIT / 4);
+    g_widgetManager->OnInputEvent(Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 5e5f, 0.0f));
+    g_widgetManager->Update(0.1f);
+    s->Render();
 }
 
 TEST_F(SliderCheckBoxTest, SliderDragAndClicks) {

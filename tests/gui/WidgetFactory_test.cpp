@@ -34,6 +34,7 @@ TEST_F(WidgetFactoryTest, LayoutsAsATable) {
         {"no window element", "<dialog w=\"1\" h=\"1\" id=\"1\"/>", false, {}},
         {"the first element named window is the root", "<other/><window w=\"1\" h=\"1\" id=\"1\"><image x=\"0\" y=\"0\" id=\"3\"/></window>", true, {3}},
         {"an XML error", "<window w=\"1\" h=\"1\" id=\"1\"><image", false, {}},
+        {"ends inside a UTF-8 sequence", "\xEF\xBB\xBF<a b=\"\xC4", false, {}},
         {"unknown and wrongly cased elements are skipped",
          W + "<Button id=\"1\" x=\"0\" y=\"0\"/><foo/><image x=\"0\" y=\"0\" id=\"2\"/><IMAGE/></window>", true, {2}},
         {"every control of the seven names is made", W + Button5 + "<image x=\"0\" y=\"0\" id=\"6\"/></window>", true, {5, 6}},

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
+#include "platform/PcmConverter.h"
 #include "support/OggFixtures.h"
 
 namespace {
@@ -117,11 +119,11 @@ TEST_F(AudioMixerTest, OtherFormatIsConvertedAndKeepsItsOwnCursor) {
     b->Play(false);
     audio.Render(4410);  // 0.1 s of device time
     EXPECT_EQ(PlayCursor(b), 2205u * 2);
-    EXPECT_EQ(audio.output[0], 12000);
-    EXPECT_EQ(audio.output[1], 12000);  // mono plays on both channels
+    EXPECT_NEAR(audio.output[2000], 12000, 50);
+    EXPECT_EQ(audio.output[2001], audio.output[2000]);  // mono plays on both channels
     audio.Render(44100);
     // It lasts one second, not half of one: the rest of this second is sound, then silence.
-    EXPECT_EQ(audio.output[(44100 - 1) * 2], 12000);
+    EXPECT_NEAR(audio.output[(44100 - 50) * 2], 12000, 50);
     EXPECT_EQ(audio.output[44100 * 2], 0);
     EXPECT_EQ(b->GetStatus(), 0u);
 
@@ -132,17 +134,62 @@ TEST_F(AudioMixerTest, OtherFormatIsConvertedAndKeepsItsOwnCursor) {
     b->Release();
 }
 
-TEST(AudioConvert, LinearInterpolationUpsamples) {
-    const int16_t mono[] = {0, 1000, 2000};
-    std::vector<uint8_t> bytes(sizeof(mono));
-    std::memcpy(bytes.data(), mono, sizeof(mono));
-    const std::vector<int16_t> out = plat::CAudioMixer::ConvertToDeviceFormat(bytes.data(), 6, 1, 22050);
-    ASSERT_EQ(out.size(), 6u * 2);
-    const int16_t expected[] = {0, 500, 1000, 1500, 2000, 2000};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(out[i * 2], expected[i]) << i;
-        EXPECT_EQ(out[i * 2 + 1], expected[i]) << i;
+// A second of a 1000 Hz tone (500 Hz on the right of a stereo source) comes out as a second of device
+// frames at the same pitch and loudness; mono plays on both channels.
+TEST(AudioConvert, OtherRatesAndMonoBecomeTheDeviceFormatAtTheirPitch) {
+    const struct {
+        int channels, rate;
+    } cases[] = {{1, 22050}, {2, 48000}, {1, 11025}, {2, 22050}, {1, 48000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " x " << c.rate);
+        std::vector<int16_t> source(static_cast<size_t>(c.rate) * c.channels);
+        for (int f = 0; f < c.rate; ++f) {
+            for (int ch = 0; ch < c.channels; ++ch) {
+                const double hz = ch == 0 ? 1000.0 : 500.0;
+                source[static_cast<size_t>(f) * c.channels + ch] = int16_t(10000 * std::sin(2 * M_PI * hz * f / c.rate));
+            }
+        }
+        std::vector<int16_t> out;
+        ASSERT_TRUE(plat::ConvertToDevice(source.data(), source.size() * 2, c.channels, c.rate, 1u << 24, out));
+        ASSERT_EQ(out.size(), 44100u * 2);
+        EXPECT_NEAR(ToneFrequency(out, 0, 2000, 42000), 1000.0, 10.0);
+        EXPECT_NEAR(ToneFrequency(out, 1, 2000, 42000), c.channels == 1 ? 1000.0 : 500.0, 10.0);
+        EXPECT_NEAR(PeakOf(out, 2 * 2000, 2 * 42000), 10000, 300);
+        // The last of the tone is there: the converter's held-back end came out.
+        EXPECT_GT(PeakOf(out, 2 * 43600), 5000);
     }
+    std::vector<int16_t> out;
+    const std::vector<int16_t> second(22050, 100);
+    EXPECT_FALSE(plat::ConvertToDevice(second.data(), second.size() * 2, 1, 22050, 44100 * 4 - 4, out));  // over the cap
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(plat::ConvertToDevice(second.data(), second.size() * 2, 0, 22050, 1u << 24, out));
+}
+
+// Fed in pieces of any size, the stream gives what the whole conversion gives.
+TEST(AudioConvert, AStreamFedInPiecesKeepsPitchAndLength) {
+    constexpr int rate = 22050;
+    std::vector<int16_t> source(rate / 2);
+    for (size_t f = 0; f < source.size(); ++f) source[f] = int16_t(9000 * std::sin(2 * M_PI * 800.0 * double(f) / rate));
+    plat::CPcmStream stream;
+    ASSERT_TRUE(stream.Open(1, rate));
+    std::vector<int16_t> out;
+    size_t at = 0;
+    for (size_t piece = 1; at < source.size(); piece = piece * 3 % 1999 + 1) {
+        const size_t n = std::min(piece, source.size() - at);
+        ASSERT_TRUE(stream.Put(source.data() + at, int(n * 2)));
+        at += n;
+        int16_t chunk[512];
+        while (int got = stream.Get(chunk, sizeof chunk)) out.insert(out.end(), chunk, chunk + got / 2);
+    }
+    stream.Flush();
+    int16_t chunk[512];
+    while (int got = stream.Get(chunk, sizeof chunk)) out.insert(out.end(), chunk, chunk + got / 2);
+    // Half a second of tone, all of it, then the silence the flush adds.
+    ASSERT_GE(out.size(), 2u * 22050);
+    EXPECT_NEAR(ToneFrequency(out, 0, 1000, 20000), 800.0, 10.0);
+    EXPECT_GT(PeakOf(out, 2 * 21900, 2 * 22050), 5000);
+    EXPECT_EQ(PeakOf(out, 2 * 22050 + 2 * 200), 0);
+    EXPECT_FALSE(plat::CPcmStream().Open(0, rate));
 }
 
 TEST_F(AudioMixerTest, LockOfASectionAndAWrappingLock) {
@@ -185,7 +232,12 @@ TEST_F(AudioMixerTest, RefusedBuffers) {
     EXPECT_EQ(audio.CreateBuffer(2, 44100, 0, false), nullptr);
     EXPECT_EQ(audio.CreateBuffer(2, 44100, 6, false), nullptr);   // not whole frames
     EXPECT_EQ(audio.CreateBuffer(1, 22050, 600, true), nullptr);  // streaming only in the device format
-    EXPECT_EQ(audio.BufferCount(), 0u);
+    // 80 KB at 100 Hz mono would be 70 MB on the device.
+    EXPECT_EQ(audio.CreateBuffer(1, 100, 80000, false), nullptr);
+    plat::IAudioBuffer* low = audio.CreateBuffer(1, 100, 20000, false);
+    ASSERT_NE(low, nullptr);
+    low->Release();
+    EXPECT_EQ(audio.BufferCount(), 1u);  // the one within the cap
 
     audio.Close();
     EXPECT_EQ(audio.CreateBuffer(2, 44100, 600, false), nullptr);

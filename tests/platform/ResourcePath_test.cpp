@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/Files.h"
 #include "platform/ResourcePath.h"
 #include "support/TestFolders.h"
@@ -42,12 +47,46 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_FALSE(plat::WriteFileAtomic(path, "new content", 11));
     plat::SetWriteFailureForTests(nullptr);
     EXPECT_EQ(folder.Read("Settings.dat"), "old");
-    EXPECT_FALSE(plat::FileExists(path + ".tmp"));
+    EXPECT_EQ(plat::ListDirectory(folder.Path()), std::vector<std::string>{"Settings.dat"});  // no temporary left
 
     ASSERT_TRUE(plat::WriteFileAtomic(path, "new content", 11));
     EXPECT_EQ(folder.Read("Settings.dat"), "new content");
 
     EXPECT_FALSE(plat::WriteFileAtomic(folder.File("no/such/folder/x"), "x", 1));
+}
+
+TEST(Files, TwoWritersOfOneFileNeverTearIt) {
+    // Two running copies of the game saving the same file at once: every save succeeds and every read
+    // sees one writer's content whole.
+    CTempFolder folder;
+    const std::string path = folder.File("Profiles.dat");
+    const std::string contents[2] = {std::string(256 * 1024, 'a'), std::string(256 * 1024, 'b')};
+    ASSERT_TRUE(plat::WriteFileAtomic(path, contents[0].data(), contents[0].size()));
+    std::atomic<int> failures{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 40; ++i) {
+                if (!plat::WriteFileAtomic(path, contents[w].data(), contents[w].size())) ++failures;
+            }
+        });
+    }
+    int torn = 0;
+    std::thread reader([&] {
+        while (!done) {
+            std::vector<uint8_t> bytes;
+            if (!plat::ReadWholeFile(path, bytes)) continue;
+            const std::string text(bytes.begin(), bytes.end());
+            if (text != contents[0] && text != contents[1]) ++torn;
+        }
+    });
+    for (std::thread& t : writers) t.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(plat::ListDirectory(folder.Path()), std::vector<std::string>{"Profiles.dat"});
 }
 
 TEST(Files, UserFolderFollowsXdgAndIsCreated) {

@@ -137,8 +137,16 @@ TEST_F(DataPackGameTest, AbsoluteNamesNeverReachThePack) {
     EXPECT_EQ(g_askedPack, std::vector<std::string>{"graph\\a.png"});
 }
 
-TEST(DataPackGameFolder, HoldsOnlyTheProgramAndThePack) {
+// The "logo" folder is the one loose folder: the logo screen lists it on disk.
+TEST(DataPackGameFolder, HoldsOnlyTheProgramThePackAndTheLogoPictures) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(QM_GAME_DIR)) names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"quillmoor3", "data.bin"}));
+    EXPECT_EQ(names, (std::set<std::string>{"quillmoor3", "data.bin", "logo"}));
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(QM_GAME_DIR) + "/logo")) {
+        const std::string ext = entry.path().extension().string();
+        EXPECT_TRUE(entry.is_regular_file() && (ext == ".png" || ext == ".jpg")) << entry.path();
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 1);
 }

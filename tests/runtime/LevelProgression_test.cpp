@@ -180,7 +180,7 @@ TEST_F(LevelProgression, NoProfileIsLeftStandingOnARowNoModePlays) {
         {"SSLHL", nullptr, 3, false},
         {"SSLHL", "", 3, false},
         {"LSSMS", "level=\"2\"", 4, false},
-        {"LLS", "level=\"9\"", 1, true},  // held to the last row, which is past the playable ones
+        {"LLS", "level=\"9\"", 9, false},  // beyond this table: kept, a longer table may come back
         {"LLM", "level=\"3\"", 3, false},
         {"SSS", "level=\"2\"", 2, false},  // nowhere to go
     };
@@ -203,6 +203,25 @@ TEST_F(LevelProgression, NoProfileIsLeftStandingOnARowNoModePlays) {
     auto store = StoreWith("");
     store->NextLevel();
     EXPECT_EQ(store->GetLevel(), 4);
+}
+
+// A player from a longer table keeps their place in the file; this table plays nothing there, and the next
+// level end moves them on as from the table's end.
+TEST_F(LevelProgression, AStoredLevelBeyondTheTableIsKeptUntilTheNextLevel) {
+    WriteTable("LLMLH");
+    auto store = StoreWith("level=\"150\"");
+    EXPECT_EQ(store->GetLevel(), 150);
+    EXPECT_EQ(store->GetMatch3LevelParams(), 0);
+    EXPECT_EQ(store->GetMahjongLevel(), 0);
+    EXPECT_EQ(store->GetFtdLevel(), 0);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(LoadStore()->GetLevel(), 150);
+
+    store->NextLevel();
+    EXPECT_TRUE(store->IsCompleted());
+    EXPECT_GE(store->GetLevel(), 1);
+    EXPECT_LE(store->GetLevel(), 5);
+    EXPECT_GT(store->GetMatch3LevelParams(), 0);
 }
 
 TEST_F(LevelProgression, TheSameSeedReplaysTheSameLevels) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/ProfilesTestFixture.h"
+#include "runtime/Xml.h"
 
 using LevelTable = CProfilesFixture;
 
@@ -41,8 +42,13 @@ TEST_F(LevelTable, Files) {
          "<Levels><Solitaire number=\"3\"/><Level/><Mahjong number=\"2\"/><Hog number=\"-1\"/></Levels>",
          {{1, 3}, {0, 1}, {2, 2}, {3, -1}}},
         {"numbers missing or malformed",
-         "<Levels><Mahjong/><Hog number=\"x\"/><Solitaire number=\"2.5\"/><Level number=\"9\"/></Levels>",
-         {{0, 1}}},
+         "<Levels><Mahjong/><Hog number=\"x\"/><Hog number=\" \"/><Solitaire number=\"2.5\"/><Level number=\"9\"/></Levels>",
+         {{1, 2}, {0, 1}}},
+        // A hand-edited table must not lose rows the game always read: blanks, a sign, trailing text.
+        {"numbers as the parser's query reads them",
+         "<Levels><Hog number=\" 4\"/><Mahjong number=\"+7\"/><Hog number=\"12 (castle)\"/>"
+         "<Mahjong number=\"-0\"/><Hog number=\"99999999999\"/><Level/></Levels>",
+         {{3, 4}, {2, 7}, {3, 12}, {3, 2147483647}, {0, 1}}},
         {"other names skipped, letter case counts",
          "<Levels><level/><Bonus number=\"1\"/><Level/><HOG number=\"1\"/><Level/></Levels>", {{0, 1}, {0, 2}}},
         {"only Levels elements count",
@@ -140,14 +146,13 @@ TEST_F(LevelTable, TheDemoTableHasWhatTheGameNeeds) {
     // The match-3 level takes its file number from the "number" of its "Level" element; without one it
     // loads nothing.
     TiXmlDocument doc;
-    doc.Parse(std::string(bytes.begin(), bytes.end()).c_str());
-    ASSERT_FALSE(doc.Error());
+    ASSERT_TRUE(ParseXml(doc, bytes.data(), bytes.size()));
     int numbered = 0;
     for (const TiXmlElement* levels = doc.FirstChildElement("Levels"); levels;
          levels = levels->NextSiblingElement("Levels")) {
         for (const TiXmlElement* row = levels->FirstChildElement("Level"); row; row = row->NextSiblingElement("Level")) {
             int number = 0;
-            EXPECT_EQ(row->QueryIntAttribute("number", &number), TIXML_SUCCESS) << "row " << numbered + 1;
+            EXPECT_TRUE(XmlQueryInt(row, "number", &number)) << "row " << numbered + 1;
             EXPECT_GT(number, 0) << "row " << numbered + 1;
             ++numbered;
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/ProfilesTestFixture.h"
+#include "runtime/Xml.h"
 
 namespace {
 
@@ -171,8 +172,7 @@ TEST_F(ProfilesStore, WritesTheDocumentedLayout) {
 
     const std::string text = ReadUserFile();
     TiXmlDocument doc;
-    doc.Parse(text.c_str());
-    ASSERT_FALSE(doc.Error()) << text;
+    ASSERT_TRUE(ParseXml(doc, text)) << text;
     const TiXmlDeclaration* declaration = doc.FirstChild()->ToDeclaration();
     ASSERT_NE(declaration, nullptr);
     EXPECT_STREQ(declaration->Version(), "1.0");
@@ -276,13 +276,18 @@ TEST_F(ProfilesStore, DamagedFiles) {
     const std::string valid = "<meta active=\"1\" /><profile name=\"Ann\" /><profile name=\"Bob\" />";
     const std::vector<DamagedCase> cases = {
         {"valid", valid, {"Ann", "Bob"}, 1, Aside::None},
+        // "active" counts the records of the file, so it still names Ann with the nameless one left out.
         {"missing name", "<meta active=\"1\" /><profile level=\"2\" /><profile name=\"Ann\" /><profile name=\"Bob\" />",
+         {"Ann", "Bob"}, 0, Aside::Copied},
+        {"missing name after meta", "<profile level=\"2\" /><profile name=\"Ann\" /><profile name=\"Bob\" /><meta active=\"2\" />",
          {"Ann", "Bob"}, 1, Aside::Copied},
+        {"the active record itself left out", "<meta active=\"1\" /><profile name=\"Ann\" /><profile />"
+         "<profile name=\"Bob\" />", {"Ann", "Bob"}, 0, Aside::Copied},
         {"empty name is a name", "<profile name=\"\" /><profile name=\"Ann\" />", {"", "Ann"}, 0, Aside::None},
         {"duplicate in other letter case",
          "<meta active=\"2\" /><profile name=\"Ann\" /><profile name=\"ANN\" /><profile name=\"Bob\" />"
          "<profile name=\"Cid\" />",
-         {"Ann", "Bob", "Cid"}, 2, Aside::Copied},
+         {"Ann", "Bob", "Cid"}, 1, Aside::Copied},
         {"meta without active", "<meta active=\"1\" /><meta /><profile name=\"Ann\" /><profile name=\"Bob\" />",
          {"Ann", "Bob"}, 1, Aside::None},
         {"meta with junk active", "<meta active=\"one\" /><profile name=\"Ann\" /><profile name=\"Bob\" />",
@@ -292,8 +297,13 @@ TEST_F(ProfilesStore, DamagedFiles) {
         {"active negative", "<meta active=\"-3\" /><profile name=\"Ann\" />", {"Ann"}, 0, Aside::None},
         {"no meta", "<profile name=\"Ann\" /><profile name=\"Bob\" />", {"Ann", "Bob"}, 0, Aside::None},
         {"no profile", "<meta active=\"2\" />", {}, -1, Aside::None},
-        {"other elements ignored", "<junk name=\"X\" /><profile name=\"Ann\"><profile name=\"In\" /></profile>",
+        {"other elements ignored", "<junk name=\"X\" /><profile name=\"Ann\"><junk /></profile>",
          {"Ann"}, 0, Aside::None},
+        // Records nested below the top level are never read; the save must not lose them unseen.
+        {"a record inside a record", "<profile name=\"Ann\"><profile name=\"In\" /></profile>", {"Ann"}, 0,
+         Aside::Copied},
+        {"a record inside another element", "<profile name=\"Ann\" /><players><group><profile name=\"Bob\" /></group></players>",
+         {"Ann"}, 0, Aside::Copied},
         {"not XML at all", "Player progress, do not edit", {}, -1, Aside::Moved},
         {"truncated", valid.substr(0, valid.size() - 7), {}, -1, Aside::Moved},
         {"unclosed element", "<meta active=\"0\" /><profile name=\"Ann\">", {}, -1, Aside::Moved},
@@ -343,13 +353,18 @@ TEST_F(ProfilesStore, MalformedNumbersTakeTheirMissingValueAndAreBroughtIntoRang
     const auto coins = [](const CProfile& p) { return p.CoinsCount; };
     const std::vector<Case> cases = {
         {"level", "abc", level, 1},
-        {"level", "12x", level, 1},
-        {"level", " 12", level, 1},
+        // Read as the parser's own query reads them: blanks, a sign and trailing text allowed.
+        {"level", "12x", level, 12},
+        {"level", " 12", level, 12},
+        {"level", "+12", level, 12},
         {"level", "", level, 1},
-        {"level", "99999999999", level, 1},
+        {"level", "99999999999", level, 200},
         {"level", "0", level, 1},
         {"level", "-4", level, 1},
-        {"level", "500", level, 20},
+        // Beyond this table of 20 rows but within what a table can hold: kept for a longer table.
+        {"level", "25", level, 25},
+        {"level", "200", level, 200},
+        {"level", "500", level, 200},
         {"level", "20", level, 20},
         {"CoinsCount", "lots", coins, 30},
         {"CoinsCount", "20000", coins, 9999},
@@ -372,7 +387,8 @@ TEST_F(ProfilesStore, MalformedNumbersTakeTheirMissingValueAndAreBroughtIntoRang
         {"TotalTime", "-3.5", [](const CProfile& p) { return static_cast<int>(p.TotalTime); }, 0},
         {"TotalTime", "nan", [](const CProfile& p) { return static_cast<int>(p.TotalTime); }, 0},
         {"TotalTime", "1e400", [](const CProfile& p) { return static_cast<int>(p.TotalTime); }, 0},
-        {"TotalTime", "12,5", [](const CProfile& p) { return static_cast<int>(p.TotalTime); }, 0},
+        {"TotalTime", "12,5", [](const CProfile& p) { return static_cast<int>(p.TotalTime); }, 12},
+        {"CoinsCount", " -7 coins", coins, -7},
         {"TotalTime", "61.75", [](const CProfile& p) { return static_cast<int>(p.TotalTime * 4); }, 247},
     };
     WriteMatch3Levels(20);
@@ -483,7 +499,7 @@ TEST_F(ProfilesStore, AFailedWriteReportsFailureAndLeavesTheOldFile) {
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(ReadUserFile(), before);
     EXPECT_EQ(store.GetCount(), 2);  // still in memory
-    EXPECT_FALSE(UserFileExists("Profiles.dat.tmp"));
+    EXPECT_EQ(TemporaryFilesLeft(), 0);
 
     plat::SetWriteFailureForTests(nullptr);
     ASSERT_TRUE(store.Save());
@@ -516,7 +532,7 @@ TEST_F(ProfilesStore, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
         SCOPED_TRACE(round);
         const int k = 1 + round % 3;
         const bool selfKill = round >= 9;
-        plat::RemoveFile(folders_.user.File("Profiles.dat.tmp"));
+        RemoveTemporaryFiles();
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
@@ -557,7 +573,7 @@ TEST_F(ProfilesStore, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
         close(pipeFds[0]);
         ASSERT_TRUE(heard) << "the child stopped saving";
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (UserFileExists("Profiles.dat.tmp")) ++killedMidWrite;
+        if (TemporaryFilesLeft() > 0) ++killedMidWrite;
 
         auto loaded = LoadStore();
         ASSERT_EQ(loaded->GetCount(), kProfiles);

@@ -53,6 +53,21 @@ protected:
     std::string ReadUserFile(const std::string& name = "Profiles.dat") { return folders_.user.Read(name); }
     bool UserFileExists(const std::string& name = "Profiles.dat") { return plat::FileExists(folders_.user.File(name)); }
 
+    // Temporary files an atomic save left behind ("Profiles.dat." and a unique suffix, not a kept-aside copy).
+    int TemporaryFilesLeft() {
+        int left = 0;
+        for (const std::string& name : plat::ListDirectory(folders_.user.Path())) {
+            if (name.rfind("Profiles.dat.", 0) == 0 && name.rfind("Profiles.dat.bad", 0) != 0) ++left;
+        }
+        return left;
+    }
+    void RemoveTemporaryFiles() {
+        for (const std::string& name : plat::ListDirectory(folders_.user.Path())) {
+            if (name.rfind("Profiles.dat.", 0) == 0 && name.rfind("Profiles.dat.bad", 0) != 0)
+                plat::RemoveFile(folders_.user.File(name));
+        }
+    }
+
     std::unique_ptr<CProfiles> LoadStore() {
         auto store = std::make_unique<CProfiles>();
         store->Load();

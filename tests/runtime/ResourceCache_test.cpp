@@ -192,6 +192,7 @@ TEST_F(ResourceCacheTest, TexturePackFailures) {
     } cases[] = {
         {"no file", nullptr},
         {"malformed XML", "<texpack file=\"graph\\pack.png\"><texture"},
+        {"ends inside a UTF-8 sequence", "\xEF\xBB\xBF<a b=\"\xC4"},
         {"no texpack element", "<pack file=\"graph\\pack.png\"/>"},
         {"no file attribute", "<texpack><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>"},
         {"missing image", "<texpack file=\"graph\\none.png\"/>"},
@@ -243,6 +244,7 @@ TEST_F(ResourceCacheTest, FontListCases) {
         {"missing tex stops the list", "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"/><font name=\"b\" fnt=\"main.fnt\"/>", false, 1},
         {"a font that fails to load stops the list", "<font name=\"a\" fnt=\"none.fnt\" tex=\"main.png\"/><font name=\"b\" fnt=\"main.fnt\" tex=\"main.png\"/>", false, 0},
         {"malformed XML", "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"", false, 0},
+        {"ends inside a UTF-8 sequence", "\xEF\xBB\xBF<a b=\"\xC4", false, 0},
         {"no list at all", nullptr, false, 0},
     };
     AddFont("main");

@@ -10,6 +10,7 @@
 #include "engine/hge.h"
 #include "platform/Audio.h"
 #include "runtime/Globals.h"
+#include "runtime/ResourceCache.h"
 #include "runtime/Settings.h"
 #include "runtime/SoundSystem.h"
 #include "runtime/VorbisReader.h"
@@ -264,14 +265,84 @@ TEST(MusicOrder, TrackOrderWithASeededGenerator) {
     }
 }
 
-TEST_F(MusicTest, TrackInAnotherFormatIsRefused) {
-    h.WriteResource(MenuName, MakeOggTone(1, 22050, 0.2));
+// A track of another rate or mono is converted as it streams: the section holds it at its own pitch and
+// length, on both channels.
+TEST_F(MusicTest, TracksOfOtherFormatsAreConvertedWhileStreaming) {
+    const struct {
+        int channels, rate;
+    } cases[] = {{1, 22050}, {2, 48000}, {1, 44100}, {2, 44100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " x " << c.rate);
+        CSoundSystem local;
+        local.ClearPlaylist();
+        h.WriteResource(MenuName, MakeOggTone(c.channels, c.rate, 0.3, 660.0));
+        ASSERT_TRUE(local.Init());
+        local.BuildPlaylist(1);
+        ASSERT_EQ(local.playlist.size(), 1u);
+        ASSERT_TRUE(local.PrepareNextTrack());
+        local.SwapDecoders();
+        ASSERT_NE(local.current, nullptr);
+        ASSERT_TRUE(local.FillSection(0));
+        const std::vector<int16_t> s0 = ReadSection(local.stream, 0);
+        const size_t end = 13230;  // 0.3 s of device frames
+        EXPECT_NEAR(ToneFrequency(s0, 0, 500, end - 500), 660.0, 5.0);
+        EXPECT_NEAR(ToneFrequency(s0, 1, 500, end - 500), 660.0, 5.0);
+        EXPECT_GT(PeakOf(s0, 2 * (end - 400), 2 * (end - 100)), 8000);
+        EXPECT_LT(PeakOf(s0, 2 * (end + 300)), 100);
+        local.Shutdown();
+    }
+}
+
+// Tracks hold their cache entries only while they are in the playlist.
+TEST_F(MusicTest, ClearingThePlaylistGivesTheTracksBackToTheCache) {
+    WriteMatch3({0, 1, 2}, true);
+    WriteTrack(MenuName, 0.05);
+    // Whether the cache holds the file now (a lookup of the cache counts as a holder, so it gives it back).
+    auto cached = [](const char* name) {
+        CResourceFile* file = g_resources->GetFile(name, true);
+        if (file) g_resources->ReleaseFile(file);
+        return file != nullptr;
+    };
     ASSERT_TRUE(sound.Init());
+    sound.BuildPlaylist(2);
+    ASSERT_EQ(sound.playlist.size(), 4u);
+    EXPECT_TRUE(cached(Match3Names[0]));
+    sound.BuildPlaylist(2);  // rebuilt: the old records give theirs back first
     sound.BuildPlaylist(1);
-    ASSERT_EQ(sound.playlist.size(), 1u);
-    EXPECT_FALSE(sound.PrepareNextTrack());
-    EXPECT_EQ(sound.next, nullptr);
-    EXPECT_EQ(sound.nextTrack, 0);  // the single track is tried again next time
+    EXPECT_FALSE(cached(Match3Names[0]));
+    EXPECT_FALSE(cached(SilenceName));
+    EXPECT_TRUE(cached(MenuName));
+    sound.Shutdown();
+    EXPECT_FALSE(cached(MenuName));
+}
+
+// A volume queued (focus regained) and then overtaken by an explicit one must not apply afterwards.
+TEST_F(MusicTest, SettingTheVolumesDropsTheQueuedOne) {
+    WriteTrack(MenuName, 3.0);
+    sound.manualMusicThread = true;
+    ASSERT_TRUE(sound.Init());
+    sound.SetMusic(1, 1000);
+    sound.MusicBegin();
+    EXPECT_TRUE(sound.MusicStep(1000));
+    EXPECT_TRUE(sound.MusicStep(3000));
+    ASSERT_EQ(sound.musicState, 1);
+    auto lastVolume = [&] { return h.audio.Record(Stream).volumeCalls.back(); };
+
+    g_settings->musicVol = 30;
+    sound.QueueMusicVolume();
+    sound.SetVolumes(80);
+    EXPECT_TRUE(sound.MusicStep(3050));
+    EXPECT_EQ(lastVolume(), CSoundSystem::PercentToAttenuation(80));
+
+    sound.QueueMusicVolume();
+    sound.SetStreamVolume(90, 50);
+    EXPECT_TRUE(sound.MusicStep(3100));
+    EXPECT_EQ(lastVolume(), CSoundSystem::PercentToAttenuation(90));
+
+    sound.QueueMusicVolume();  // with nothing after it, the queued volume applies
+    EXPECT_TRUE(sound.MusicStep(3150));
+    EXPECT_EQ(lastVolume(), CSoundSystem::PercentToAttenuation(30));
+    sound.SetMusic(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

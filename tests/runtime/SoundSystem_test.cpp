@@ -106,15 +106,46 @@ TEST_F(SoundSystemTest, LoadsMonoAndStereoInTheirOwnFormat) {
     mono->Play(0, -1);
     h.audio.Render(44100 / 2);
     EXPECT_GT(PeakOf(h.audio.output, 0, 2 * 44100 / 5), 5000);
+    EXPECT_NEAR(ToneFrequency(h.audio.output, 1, 500, 10000), 440.0, 5.0);  // at its own pitch, on both sides
     EXPECT_EQ(PeakOf(h.audio.output, 2 * (44100 / 4 + 100)), 0);
 }
 
+// 48000 Hz (a common export rate) plays at its pitch and for its length; more than two channels are mixed
+// down to the device's stereo at load.
+TEST_F(SoundSystemTest, SamplesOfOtherRatesAndChannelCountsPlayAtTheirPitch) {
+    const struct {
+        const char* name;
+        int channels, rate;
+        int bufferChannels, bufferRate;
+    } cases[] = {
+        {"s48.ogg", 2, 48000, 2, 48000},
+        {"m48.ogg", 1, 48000, 1, 48000},
+        {"three.ogg", 3, 22050, 2, 44100},
+        {"four.ogg", 4, 48000, 2, 44100},  // (the encoder of the fixtures leaks on 5.1)
+    };
+    g_settings->soundVol = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.WriteResource(std::string("sound\\") + c.name, MakeOggTone(c.channels, c.rate, 0.25, 440.0));
+        StartSound();
+        CSoundSample* sample = sound.GetSample(c.name);
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->buffer->Channels(), c.bufferChannels);
+        EXPECT_EQ(sample->buffer->Rate(), c.bufferRate);
+        h.audio.output.clear();
+        sample->Play(0, -1);
+        h.audio.Render(44100 / 2);
+        EXPECT_NEAR(ToneFrequency(h.audio.output, 0, 500, 10000), 440.0, 5.0);
+        EXPECT_GT(PeakOf(h.audio.output, 2 * 10000, 2 * 10800), 3000);
+        EXPECT_LT(PeakOf(h.audio.output, 2 * (44100 / 4 + 300)), 100);
+        sound.Shutdown();
+    }
+}
+
 TEST_F(SoundSystemTest, RefusedSamplesGiveNull) {
-    h.WriteResource("sound\\three.ogg", MakeOggTone(3, 44100, 0.1));
     h.WriteResource("sound\\garbage.ogg", std::string(300, 'x'));
     h.WriteResource("sound\\empty.ogg", "");
     StartSound();
-    EXPECT_EQ(sound.GetSample("three.ogg"), nullptr);  // more than two channels
     EXPECT_EQ(sound.GetSample("garbage.ogg"), nullptr);
     EXPECT_EQ(sound.GetSample("empty.ogg"), nullptr);
     EXPECT_EQ(sound.GetSample("missing.ogg"), nullptr);
@@ -161,6 +192,8 @@ TEST_F(SoundSystemTest, VolumesFileCases) {
         {"no file", "<Sample volume=\"0.5\"/>", 1.0f},
         {"nested elements are not walked", "<Group><Sample file=\"s.ogg\" volume=\"0.5\"/></Group>", 1.0f},
         {"malformed after the row", "<Sample file=\"s.ogg\" volume=\"0.4\"/><Broken", 0.4f},
+        {"ends inside a UTF-8 sequence", "<Sample file=\"s.ogg\" volume=\"0.4\"/>\xEF\xBB\xBF<a b=\"\xC4", 0.4f},
+        {"volume read as the parser's query reads it", "<Sample file=\"s.ogg\" volume=\" 0.75dB\"/>", 0.75f},
         {"no file at all", nullptr, 1.0f},
     };
     h.WriteResource("sound\\s.ogg", MakeOggTone(2, 44100, 0.05));

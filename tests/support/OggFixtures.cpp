@@ -26,6 +26,19 @@ std::string MakeOggTone(int channels, int rate, double seconds, double hz, doubl
 
 std::string MakeOggSilence(double seconds) { return MakeOggTone(2, 44100, seconds, 440.0, 0.0); }
 
+double ToneFrequency(const std::vector<int16_t>& stereo, int channel, size_t fromFrame, size_t toFrame) {
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    for (size_t f = fromFrame + 1; f < toFrame && f * 2 + 1 < stereo.size(); ++f) {
+        if (stereo[(f - 1) * 2 + channel] < 0 && stereo[f * 2 + channel] >= 0) {
+            if (crossings == 0) first = f;
+            last = f;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0.0 : (crossings - 1) * 44100.0 / static_cast<double>(last - first);
+}
+
 int PeakOf(const std::vector<int16_t>& pcm, size_t first, size_t last) {
     int peak = 0;
     for (size_t i = first; i < last && i < pcm.size(); ++i) peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));

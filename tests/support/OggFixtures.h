@@ -17,6 +17,10 @@ std::string MakeOggTone(int channels, int rate, double seconds, double hz = 440.
 // Silence of the given length, 44100 Hz stereo.
 std::string MakeOggSilence(double seconds);
 
+// The frequency of one channel of 44100 Hz stereo frames, from its rising zero crossings between two
+// frames; 0 with fewer than two crossings.
+double ToneFrequency(const std::vector<int16_t>& stereo, int channel, size_t fromFrame, size_t toFrame);
+
 // Largest absolute sample value of interleaved PCM in [first, last).
 int PeakOf(const std::vector<int16_t>& pcm, size_t first = 0, size_t last = SIZE_MAX);
 

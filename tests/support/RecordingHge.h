@@ -35,6 +35,7 @@ public:
     float mouseX = 0, mouseY = 0;
     float mapScale = 1.0f, mapOffsetX = 0, mapOffsetY = 0;  // Input_MapScreenToLogical: x * scale - offset
     std::map<int, bool> keyStates;                          // Input_GetKeyState
+    std::string programFolder;                              // Resource_MakePath; ends in '/'
 
     // What tests read.
     std::vector<hgeQuad> quads;
@@ -75,7 +76,12 @@ public:
     bool Resource_AttachPack(const char* filename, const char* password) override { return false; }
     void Resource_RemovePack(const char* filename) override {}
     void Resource_RemoveAllPacks() override {}
-    char* Resource_MakePath(const char* filename) override { return nullptr; }
+    // The program folder a test sets (null while empty), with the file name appended.
+    char* Resource_MakePath(const char* filename) override {
+        if (programFolder.empty()) return nullptr;
+        madePath_ = programFolder + (filename ? filename : "");
+        return madePath_.data();
+    }
     wchar_t* Resource_MakePathW(const wchar_t* filename) override { return nullptr; }
     char* Resource_EnumFiles(const char* wildcard) override { return nullptr; }
     char* Resource_EnumFolders(const char* wildcard) override { return nullptr; }
@@ -191,5 +197,6 @@ public:
 
 private:
     HGE* previous_;
+    std::string madePath_;
     char error_[1] = {0};
 };

@@ -7,6 +7,9 @@
 bool GenerateDemoPictures(const std::string& outDir);
 bool GenerateDemoFonts(const std::string& outDir);
 bool GenerateDemoSounds(const std::string& outDir);
+// The first screens' and the pop-ups' pictures; the loose "logo" folder's pictures go to logoDir (none
+// when it is empty).
+bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir);
 bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);

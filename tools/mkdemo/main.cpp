@@ -1,12 +1,12 @@
 // mkdemo: generates the demo data's pictures, fonts and sounds into a folder.
-// Usage: mkdemo OUTDIR
+// Usage: mkdemo OUTDIR [LOGODIR]   (LOGODIR: the loose "logo" folder beside the game)
 #include <cstdio>
 
 #include "tools/mkdemo/MkDemo.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkdemo OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: mkdemo OUTDIR [LOGODIR]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     ok = GenerateDemoSounds(out) && ok;
     ok = GenerateDemoPictureSets(out) && ok;
     ok = GenerateDemoScenes(out) && ok;
+    ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
     ok = GenerateDemoMatch3(out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,31 @@
+// PopupWayOut.h: the way out of a pop-up whose file is missing or lacks its close item.
+//
+// Such a pop-up shows nothing, or nothing to click, yet its picture set, the newest, takes the mouse from
+// every set beneath it: the game would be stuck. EnsureWayOut gives the set a Touch item of the close id
+// over the whole screen, so any click closes the pop-up, and a CPopupEscape, so Esc does.
+#pragma once
+
+#include "gui/Widget.h"
+
+class CMessage;
+class CPicturesSet;
+
+// An invisible widget of the current window that hands Esc to a pop-up as its close item's message. The
+// pop-up owns it (the window keeps it listed but does not delete it).
+class CPopupEscape : public CWidget {
+public:
+    CPopupEscape(CMessage* listener, CPicturesSet* set, int closeId);
+    void OnKeyDown(int key, int chr) override;
+    void Render() override {}
+
+    // The set the message names as its source; a pop-up that rebuilds its sets points it at the new one.
+    CPicturesSet* set;
+
+private:
+    CMessage* listener_;
+    int closeId_;
+};
+
+// When set has no item closeId: the full-screen Touch and, unless escape holds one already, a new
+// CPopupEscape in escape (one that exists is pointed at set). True when the set needed them.
+bool EnsureWayOut(CMessage* listener, CPicturesSet* set, int closeId, CPopupEscape*& escape);
