@@ -209,9 +209,7 @@ TEST_F(M3Moves, WhichSwapsAreAllowed) {
 TEST_F(M3Moves, ClicksSelectSwapAndDeselect) {
     CM3& m = BareLevel();
     Board(m, {"0120", "1201", "0012"});
-    // (2, 2) to (2, 1)... a swap of (3,0) "0" with (2,0) gives no run; (0,1) with (0,2) gives "0 0 0"? Use
-    // a run that the swap of (1, 2) and (1, 1) makes: column 1 becomes 1, 0 ... row 2 becomes 0 2 ... no.
-    // Row 2 reads 0 0 1; swapping (2, 2) with (2, 1) brings the 0 of (2, 1)? (2, 1) holds 0: row 2 = 0 0 0.
+    // Row 2 reads 0 0 1; swapping (2, 2) with the 0 above it makes 0 0 0.
     Click(m, 2, 2);
     EXPECT_TRUE(m.selected);
     EXPECT_EQ(m.selCol, 2);
