@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/hge.h"
+#include "gui/DeferredDelete.h"
+#include "gui/Hint.h"
 #include "match3/M3Effect.h"
 #include "media/FlyingObject.h"
 #include "media/Picture.h"
@@ -132,6 +134,8 @@ CM3::CM3() = default;
 
 CM3::~CM3() {
     ClearBoard();
+    delete hint;
+    hint = nullptr;
     ReleasePalette();
     ReleaseResources();
     if (g_m3 == this) g_m3 = nullptr;
@@ -626,6 +630,36 @@ void CM3::CellToScreen(int col, int row, double& x, double& y) const {
     y = row * cellH + originY;
 }
 
+// ---- hints ---------------------------------------------------------------------------------------------------
+
+CHint* CM3::OpenHint(const char* file, int kind) {
+    if (hint) return nullptr;
+    hint = new CHint;
+    hint->Create(this, file, kind);
+    return hint;
+}
+
+void CM3::OpenComboHint(int flag, int item, double x, double y) {
+    const char* file = x < 512 ? (y < 380 ? "Hints\\combo_m4567_tl.xml" : "Hints\\combo_m4567_bl.xml")
+                               : (y < 380 ? "Hints\\combo_m4567_tr.xml" : "Hints\\combo_m4567_br.xml");
+    CHint* h = OpenHint(file, 0);
+    if (!h) return;
+    if (g_profiles) g_profiles->SetHintShown(flag);
+    if (h->set) {
+        h->set->SetItemAlpha(item, 1.0);
+        h->set->SetOrigin(x, y);
+    }
+}
+
+int CM3::OnMessage(int id, CPicturesSet*) {
+    if (id >= 531 && id <= 533 && hint) {
+        // Sent from inside the hint's own message: it goes once that delivery is over.
+        CDeferredDelete::Delete(hint);
+        hint = nullptr;
+    }
+    return 0;
+}
+
 // ---- the frame step ---------------------------------------------------------------------------------------------
 
 void CM3::Update(double dt) {
@@ -663,7 +697,8 @@ void CM3::Update(double dt) {
     }
     // The level flow's end test (CM3::CheckLevelEnd: no coin left wins) runs here, then adds to idleTime.
     idleTime += dt;
-    UpdateShuffle(dt);
+    // The pause menu and the help dialog hold the shuffle here too once the level flow has them.
+    if (!hint) UpdateShuffle(dt);
     assert(CheckPieceOwnership());
 }
 

@@ -19,8 +19,10 @@
 #include "match3/M3Item.h"
 #include "match3/M3Shards.h"
 #include "match3/M3Types.h"
+#include "gui/PicturesSet.h"
 
 class CMainMenu;
+class CHint;
 class CPicture;
 class CSoundSample;
 class CParticleSystemInfo;
@@ -77,10 +79,10 @@ struct CM3SwapCell {
     bool pending = false;
 };
 
-class CM3 {
+class CM3 : public CMessage {
 public:
     CM3();
-    ~CM3();
+    ~CM3() override;
     CM3(const CM3&) = delete;
     CM3& operator=(const CM3&) = delete;
 
@@ -149,6 +151,16 @@ public:
     bool NoWallBetween(int c1, int r1, int c2, int r2) const;
     // Whether a slide blocked by a blast in this row may not advance this frame.
     bool SlideBlocked(int row) const;
+
+    // ---- hints ------------------------------------------------------------------------------------------
+    // A hint of the level from `file`, of `kind`; returns it, or null when one is already open.
+    CHint* OpenHint(const char* file, int kind);
+    // The tutorial hint over a half coin, key or drop: profile flag `flag`, picture-set item `item` shown,
+    // the file chosen by the piece's quarter of the screen.
+    void OpenComboHint(int flag, int item, double x, double y);
+    // The hint messages (531 to 533: the open hint has faded out); the level flow adds its dialogs' here.
+    int OnMessage(int id, CPicturesSet* source) override;
+    CHint* hint = nullptr;  // the open hint, owned
 
     // ---- the frame step ----------------------------------------------------------------------------------
     // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
