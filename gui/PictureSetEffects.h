@@ -21,8 +21,8 @@ void RenderScene(CScenePlayer* player, double alpha, double x, double y, double 
 // Hands the player's scene back to the cache and deletes the player.
 void DeleteScenePlayer(CScenePlayer* player);
 
-// A system bound to the named description and placed at (x, y) with its particles, or null when the
-// description does not load.
+// A system bound to the named description (held from the cache) and placed at (x, y) with its
+// particles, or null when the description does not load.
 CParticleSystem* CreateParticles(const char* infoName, double x, double y);
 void UpdateParticles(CParticleSystem* system, double dt);
 // Moves the system, its live particles along, and draws it.
@@ -30,13 +30,14 @@ void RenderParticles(CParticleSystem* system, double x, double y, double alpha);
 void FireParticles(CParticleSystem* system);
 // Live particles finish.
 void StopParticles(CParticleSystem* system);
-void DeleteParticles(CParticleSystem* system);
+// releaseInfo: the description came from the cache for this system and goes back with it.
+void DeleteParticles(CParticleSystem* system, bool releaseInfo);
 
 CBeamSystem* CreateBeam(const char* infoName, double x, double y);
 void UpdateBeam(CBeamSystem* system, double dt);
 void RenderBeam(CBeamSystem* system, double x, double y, double alpha);
 void FireBeam(CBeamSystem* system);
 void StopBeam(CBeamSystem* system);
-void DeleteBeam(CBeamSystem* system);
+void DeleteBeam(CBeamSystem* system, bool releaseInfo);
 
 }  // namespace PictureSetFx

@@ -432,14 +432,15 @@ void CPicturesSet::FreeItem(CPictureItem& item) {
         item.object = nullptr;
         return;
     }
-    if (item.holdsFont && g_resources) g_resources->ReleaseFont(item.Font());
-    item.holdsFont = 0;
+    const bool held = item.holdsResource != 0;
+    item.holdsResource = 0;
+    if (held && item.kind == PIK_Text && g_resources) g_resources->ReleaseFont(item.Font());
     if (!item.ownsObject) return;
     switch (item.kind) {
     case PIK_Texture: ReleaseTexture(item.Picture()); break;
     case PIK_Scn: PictureSetFx::DeleteScenePlayer(item.Scene()); break;
-    case PIK_Ps: PictureSetFx::DeleteParticles(item.Particles()); break;
-    case PIK_Psb: PictureSetFx::DeleteBeam(item.Beam()); break;
+    case PIK_Ps: PictureSetFx::DeleteParticles(item.Particles(), held); break;
+    case PIK_Psb: PictureSetFx::DeleteBeam(item.Beam(), held); break;
     case PIK_Text: item.text.clear(); item.hasText = 0; break;
     case PIK_Button:
         ReleaseTexture(item.Picture());

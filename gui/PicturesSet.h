@@ -72,7 +72,7 @@ struct CPictureItem {
     void* object = nullptr;  // by kind; use the typed accessors below
     double alpha = 1.0;
     uint8_t ownsObject = 0;
-    uint8_t holdsFont = 0;   // the font came from the cache for this item and goes back with it
+    uint8_t holdsResource = 0;  // the font (Text) or description (Ps, Psb) came from the cache for this item
     uint8_t additive = 0;
     double scale = 1.0;
     uint8_t clipOn = 0;

@@ -140,7 +140,10 @@ Added AddPsb(CPicturesSet& set, const TiXmlElement& e) {
     CBeamSystem* beam = PictureSetFx::CreateBeam(name, c.x, c.y);
     if (!beam) return {};
     if (Int(e, "fire", 0) != 0) PictureSetFx::FireBeam(beam);
-    return {set.AddBeamSystem(beam, c.id, c.x, c.y, c.z), c.x, c.y};
+    Added added{set.AddBeamSystem(beam, c.id, c.x, c.y, c.z), c.x, c.y};
+    if (added.id) set.items.back().holdsResource = 1;
+    else PictureSetFx::DeleteBeam(beam, true);
+    return added;
 }
 
 Added AddPs(CPicturesSet& set, const TiXmlElement& e) {
@@ -150,7 +153,10 @@ Added AddPs(CPicturesSet& set, const TiXmlElement& e) {
     CParticleSystem* system = PictureSetFx::CreateParticles(name, c.x, c.y);
     if (!system) return {};
     if (Int(e, "fire", 0) != 0) PictureSetFx::FireParticles(system);
-    return {set.AddParticleSystem(system, c.id, c.x, c.y, c.z), c.x, c.y};
+    Added added{set.AddParticleSystem(system, c.id, c.x, c.y, c.z), c.x, c.y};
+    if (added.id) set.items.back().holdsResource = 1;
+    else PictureSetFx::DeleteParticles(system, true);
+    return added;
 }
 
 Added AddText(CPicturesSet& set, const TiXmlElement& e) {
@@ -166,7 +172,7 @@ Added AddText(CPicturesSet& set, const TiXmlElement& e) {
     if (txt) text.assign(txt, std::min(std::strlen(txt), MaxLoadedText));
     Added added{set.AddText(font, txt ? text.c_str() : nullptr, Int(e, "id", 0), x, y, x2, y2, Int(e, "z", 0)), x, y};
     if (added.id) {
-        set.items.back().holdsFont = 1;
+        set.items.back().holdsResource = 1;
         if (txt) set.items.back().ownsObject = 1;
     } else if (g_resources) {
         g_resources->ReleaseFont(font);

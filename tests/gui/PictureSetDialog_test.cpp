@@ -102,8 +102,8 @@ TEST(PictureSetDialog, LoadsFadesInTakesAClickAndFadesOut) {
         auto* dialog = new CPicturesSet(&owner, 200);
         owner.dialog = dialog;
         ASSERT_TRUE(dialog->Load("dialogs\\demo_dialog.xml"));
-        // Every kind the build can show: the particle and beam effects stand aside until they exist.
-        for (int id : {20, 21, 22, 23, 24, 25, 26, 27, 28, 3, 30, 31, 34, 4, 32, 42, 1, 33})
+        // Every kind but Ghost, which needs the walking ghosts.
+        for (int id : {20, 21, 22, 23, 24, 25, 41, 26, 27, 28, 3, 30, 31, 34, 4, 32, 40, 42, 1, 33})
             EXPECT_NE(dialog->FindItem(id), nullptr) << id;
         EXPECT_DOUBLE_EQ(dialog->originX, 232);
         dialog->SetItemAngle(4, 0.7);  // the owner's setting
@@ -206,6 +206,38 @@ TEST(PictureSetDialog, SceneItemsFromAFile) {
         EXPECT_GT(set->FindItem(1)->Scene()->frame, 0);
         EXPECT_EQ(set->FindItem(2)->Scene()->frame, 0);
         delete set;  // the players go with the set, their scenes back to the cache (ASan sees leaks)
+    }
+    sdl.Shutdown();
+}
+
+// The hint strip slides in on the shift timeline; its touch area answers once it has stopped.
+TEST(PictureSetDialog, HintSlidesInAndItsTouchAnswers) {
+    plat::CSdlVideo sdl;
+    {
+        CShowcaseRun run(&sdl);
+        ASSERT_TRUE(run.initiated) << g_hge->System_GetErrorMessage();
+        ASSERT_TRUE(g_widgetManager->OpenMainWindow("dialogs\\showcase.txt", nullptr));
+        CFrameGrab grab(run, sdl);
+        CDialogOwner owner;
+        auto* hint = new CPicturesSet(&owner);
+        ASSERT_TRUE(hint->Load("dialogs\\demo_hint.xml"));
+        ASSERT_EQ(hint->ItemCount(), 4u);
+        hint->Show(0);
+        hint->StartShiftIn(0.5);
+        g_widgetManager->Update(0.25f);
+        double x = 0, y = 0;
+        ASSERT_TRUE(hint->GetItemShiftOffset(1, x, y));
+        EXPECT_DOUBLE_EQ(y, -50);  // a quarter of the way back: (1 - 0.5)^2 of the 200
+        ASSERT_TRUE(grab.Grab("picture_set_hint_sliding.png"));
+        Send(INPUT_MBUTTONDOWN, 262 + 100, 20 + 80);  // still sliding: the press waits
+        Send(INPUT_MBUTTONUP, 262 + 100, 20 + 80);
+        EXPECT_TRUE(owner.ids.empty());
+        g_widgetManager->Update(0.3f);
+        ASSERT_TRUE(grab.Grab("picture_set_hint_shown.png"));
+        Send(INPUT_MBUTTONDOWN, 262 + 100, 20 + 80);
+        Send(INPUT_MBUTTONUP, 262 + 100, 20 + 80);
+        EXPECT_EQ(owner.ids, (std::vector<int>{4}));
+        delete hint;
     }
     sdl.Shutdown();
 }

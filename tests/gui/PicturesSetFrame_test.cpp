@@ -330,3 +330,18 @@ TEST_F(PicturesSetFrame, SetAlphaMultipliesAndItemAnimationsDrive) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(Alpha(q[0]), uint32_t(std::lround(0.75 * 0.75 * 255)));
 }
+
+TEST_F(PicturesSetFrame, ListenerDeletesTheSetDuringAPress) {
+    CPicturesSet* set = ShownSet();
+    set->AddTouch(1, 0, 0, 100, 100);
+    set->AddButton(0, 0, Pic("btn.png"), 2, nullptr, nullptr, 0, 0, nullptr, -1, -1, -1, -1, 0);
+    set->SetItemAutoRemove(2);
+    messages.onMessage = [&](int id, CPicturesSet* s) {
+        if (id == 1) CDeferredDelete::Delete(s);
+    };
+    Press(10, 10);
+    // The press finished on the live set; the set went when the window's pass closed.
+    EXPECT_EQ(messages.ids, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(g_picturesSets.empty());
+    EXPECT_EQ(Current()->WidgetCount(), 0u);
+}

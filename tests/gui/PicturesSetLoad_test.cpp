@@ -16,6 +16,23 @@ protected:
     PicturesSetLoad() {
         AddPicture("seq1.png", 8, 8);
         AddPicture("seq2.png", 8, 8);
+        AddPicture("spark.png", 16, 16);
+        hge.files["fx.psi"] =
+            "<ps Tex=\"spark.png\" BlendMode=\"0\" ParticleHotX=\"8\" ParticleHotY=\"8\" ParticleWidth=\"16\""
+            " ParticleHeight=\"16\" nEmission=\"20\" bRelative=\"0\" Lifetime=\"-1\" ParticleLifeMin=\"1\""
+            " ParticleLifeMax=\"1\" Direction=\"0\" Spread=\"1\" SpeedMin=\"1\" SpeedMax=\"2\" GravityMin=\"0\""
+            " GravityMax=\"0\" RadialAccelMin=\"0\" RadialAccelMax=\"0\" TangentialAccelMin=\"0\""
+            " TangentialAccelMax=\"0\" SizeStart=\"1\" SizeEnd=\"1\" SizeVar=\"0\" SpinStart=\"0\" SpinEnd=\"0\""
+            " SpinVar=\"0\" ColorVar=\"0\" AlphaVar=\"0\" ColorStartR=\"1\" ColorStartG=\"1\" ColorStartB=\"1\""
+            " ColorStartA=\"1\" ColorEndR=\"1\" ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"1\"/>";
+        hge.files["fx.psb"] =
+            "<ps Tex=\"spark.png\" BlendMode=\"0\" nEmission=\"5\" Tx=\"0\" Ty=\"0\" Lifetime=\"-1\""
+            " ParticleLifeMin=\"1\" ParticleLifeMax=\"1\" Direction=\"0\" Spread=\"1\" BeamWidthMin=\"4\""
+            " BeamWidthMax=\"4\" BeamLengthMin=\"20\" BeamLengthMax=\"20\" SpawnRadiusMin=\"0\" SpawnRadiusMax=\"0\""
+            " BeamEndWidenMin=\"1\" BeamEndWidenMax=\"1\" BeamLScaleMin=\"1\" BeamLScaleMax=\"1\" BeamWScaleMin=\"1\""
+            " BeamWScaleMax=\"1\" AppearingInterval=\"0.1\" StartRotVelMin=\"0\" StartRotVelMax=\"0\" RotAccelMin=\"0\""
+            " RotAccelMax=\"0\" ColorVar=\"0\" AlphaVar=\"0\" ColorStartR=\"1\" ColorStartG=\"1\" ColorStartB=\"1\""
+            " ColorStartA=\"1\" ColorEndR=\"1\" ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"1\"/>";
         g_pictureGhosts = &ghosts;
     }
     CPicturesSet* Load(const std::string& elements, bool* loaded = nullptr) {
@@ -53,6 +70,8 @@ TEST_F(PicturesSetLoad, WhichKindTakesWhichAttribute) {
         {"Texture", "fname=\"pic.png\""},
         {"Mask", ""},
         {"Sequence", "fname=\"seq%d.png\""},
+        {"Psb", "fname=\"fx.psb\""},
+        {"Ps", "fname=\"fx.psi\""},
         {"Text", "font=\"f\" txt=\"Hi\""},
         {"Button", "fname=\"btn.png\""},
         {"Touch", "tx1=\"0\" ty1=\"0\" tx2=\"5\" ty2=\"5\""},
@@ -61,9 +80,9 @@ TEST_F(PicturesSetLoad, WhichKindTakesWhichAttribute) {
     };
     // Attribute -> the kinds it changes ("Mask" takes its alpha as an argument of its add).
     const std::vector<std::pair<std::string, std::string>> attributes = {
-        {"alpha=\"0.5\"", "Ghost Texture Mask Sequence Text Button Checkbox Slider"},
-        {"period_x=\"2\" a_x=\"5\"", "Ghost Texture Sequence Text Button Checkbox"},
-        {"period_x=\"2\" min_x=\"10\" max_x=\"50\"", "Ghost Texture"},
+        {"alpha=\"0.5\"", "Ghost Texture Mask Sequence Psb Ps Text Button Checkbox Slider"},
+        {"period_x=\"2\" a_x=\"5\"", "Ghost Texture Sequence Psb Ps Text Button Checkbox"},
+        {"period_x=\"2\" min_x=\"10\" max_x=\"50\"", "Ghost Texture Ps"},
         {"fps=\"10\"", "Sequence"},
         {"autoremove=\"1\"", "Texture Sequence Button Checkbox Slider"},
         {"scale=\"2\"", "Texture Sequence Text Button Checkbox"},
@@ -71,7 +90,7 @@ TEST_F(PicturesSetLoad, WhichKindTakesWhichAttribute) {
         {"angle=\"90\"", "Texture Sequence Button Checkbox"},
         {"rotating=\"3\"", "Texture Sequence Button Checkbox"},
         {"flash=\"1\"", "Texture Mask Sequence Text Button Checkbox"},
-        {"shift_x=\"7\"", "Texture Sequence Text Button"},
+        {"shift_x=\"7\"", "Texture Sequence Psb Ps Text Button"},
         {"active=\"0\"", "Button Checkbox Slider"},
         {"glow_speed=\"0.25\"", "Button"},
         {"checked=\"0\"", "Checkbox"},
@@ -256,3 +275,33 @@ TEST_F(PicturesSetLoad, LoadedItemsGiveBackWhatTheyHold) {
     EXPECT_NE(g_resources->GetFont("f"), nullptr);  // the font list's own holder keeps the font
 }
 
+
+TEST_F(PicturesSetLoad, EffectsFireStopAndGoBack) {
+    const int texturesBefore = hge.LiveTextures();
+    CPicturesSet* set = Load("<Ps id=\"1\" fname=\"fx.psi\" x=\"100\" y=\"50\" fire=\"1\"/>"
+                             "<Psb id=\"2\" fname=\"fx.psb\" x=\"300\" y=\"60\"/>"
+                             "<Ps id=\"3\" fname=\"none.psi\"/><Psb id=\"4\"/>");
+    ASSERT_EQ(set->ItemCount(), 2u);
+    set->Show(0);
+    set->SetOrigin(10, 20);
+    for (int i = 0; i < 5; ++i) set->Update(0.1f, true);
+    std::vector<hgeQuad> q = Draw();
+    EXPECT_FALSE(q.empty());  // the fired particles, none of the beam yet
+    const size_t particles = q.size();
+    set->FireItemEffect(2);
+    for (int i = 0; i < 5; ++i) set->Update(0.1f, true);
+    q = Draw();
+    EXPECT_GT(q.size(), particles);
+    // Drawn where the item stands, the origin added.
+    double minX = 1e9;
+    for (const hgeQuad& quad : q)
+        for (const hgeVertex& v : quad.v) minX = std::min(minX, double(v.x));
+    EXPECT_GT(minX, 100 + 10 - 40);
+    set->StopItemEffect(1);
+    set->StopItemEffect(2);
+    for (int i = 0; i < 30; ++i) set->Update(0.1f, true);
+    EXPECT_TRUE(Draw().empty());
+    delete set;
+    // The systems went, and with them the descriptions and their picture.
+    EXPECT_EQ(hge.LiveTextures(), texturesBefore);
+}

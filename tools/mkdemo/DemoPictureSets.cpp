@@ -1,6 +1,6 @@
 // DemoPictureSets.cpp: the pictures of the demo picture-set dialog: a framed panel, a button with its
-// normal, glowing and disabled looks, a check box, a slider bar and knob, and the frames of a twinkling
-// star for the frame sequence.
+// normal, glowing and disabled looks, a check box, a slider groove, bar and knob, the frames of a
+// twinkling star for the frame sequence, and the spark and ray the dialog's effects draw.
 //
 // Shapes are signed distances of rounded rectangles and circles, sampled 4 x 4 per pixel; light comes
 // from the top left (a bright upper bevel, a dark lower one, a soft drop shadow).
@@ -193,6 +193,22 @@ bool MakeStarFrames(const std::string& out) {
     return ok;
 }
 
+// A soft round spark and a ray that fades along its length, white so the effects tint them.
+bool MakeEffectPictures(const std::string& out) {
+    CDemoImage spark(32, 32);
+    Paint(spark, [](double x, double y) {
+        const double r = std::hypot(x - 16, y - 16) / 16;
+        const double a = std::clamp(1 - r, 0.0, 1.0);
+        return DemoRgba{255, 255, 255, uint8_t(255 * a * a)};
+    });
+    CDemoImage ray(64, 16);
+    Paint(ray, [](double x, double y) {
+        const double across = 1 - std::fabs(y - 8) / 8, along = 1 - x / 64;
+        return DemoRgba{255, 255, 255, uint8_t(255 * std::clamp(across, 0.0, 1.0) * along)};
+    });
+    return spark.SavePng(out, "graph\\dialogs\\demo_spark.png") && ray.SavePng(out, "graph\\dialogs\\demo_ray.png");
+}
+
 }  // namespace
 
 bool GenerateDemoPictureSets(const std::string& outDir) {
@@ -205,5 +221,6 @@ bool GenerateDemoPictureSets(const std::string& outDir) {
     ok = MakeCheckbox(outDir, false) && ok;
     ok = MakeSlider(outDir) && ok;
     ok = MakeStarFrames(outDir) && ok;
+    ok = MakeEffectPictures(outDir) && ok;
     return ok;
 }
