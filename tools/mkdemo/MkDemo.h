@@ -16,3 +16,4 @@ bool GenerateDemoCity(const std::string& outDir);
 bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
+bool GenerateDemoMatch3(const std::string& outDir);

@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoIcon(out) && ok;
     ok = GenerateDemoGameScreen(out) && ok;
     ok = GenerateDemoEffects(out) && ok;
+    ok = GenerateDemoMatch3(out) && ok;
     return ok ? 0 : 1;
 }
