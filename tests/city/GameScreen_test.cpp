@@ -618,3 +618,44 @@ TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheS
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>* g_shown = nullptr;
+
+TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
+    std::vector<std::string> shown;
+    g_shown = &shown;
+    g_gameSeams.showGetAchievement = [](CMainMenu*, int id) { g_shown->push_back("a" + std::to_string(id)); };
+    g_gameSeams.scenarioShow = [](const char* file, int type) {
+        g_shown->push_back(std::string(file) + "/" + std::to_string(type));
+    };
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
+    for (int i = 0; i < 3; ++i) {
+        menu->achievementPopUp = new CPicturesSet(menu);
+        menu->OnMessage(CPicturesSet::FadedOutId, menu->achievementPopUp);
+        EXPECT_EQ(menu->achievementPopUp, nullptr);
+    }
+    g_shown = nullptr;
+    EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13", "scenary\\click_calendar.xml/3"}));
+    EXPECT_EQ(g_city->autoState, 1);
+    EXPECT_EQ(g_city->autoTo, 1024);
+    EXPECT_EQ(g_profiles->GetAchievement(12), 1);
+}
+
+TEST_F(CityRules, TheCityMenuSlidesOutAfterFifteenIdleSecondsAndBackOnTheMouse) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(64 * 15 - 8);
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    Frames(16);
+    EXPECT_TRUE(menu->cityMenuSlidOut);
+    g_widgetManager->OnInputEvent(Event(INPUT_MOUSEMOVE, 0, 500, 600));
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    EXPECT_EQ(menu->idleTime, 0);
+}
+
+}  // namespace
