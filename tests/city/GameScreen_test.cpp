@@ -659,3 +659,21 @@ TEST_F(CityRules, TheCityMenuSlidesOutAfterFifteenIdleSecondsAndBackOnTheMouse) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CityRules, TheExitConfirmationsYesEndsTheEngineLoopAndNoClosesIt) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->OnMessage(3, menu->logoMenu);
+    ASSERT_NE(menu->exitConfirm, nullptr);
+    menu->OnMessage(2, menu->exitConfirm);
+    Frames(30);
+    EXPECT_EQ(menu->exitConfirm, nullptr);
+    EXPECT_FALSE(hge->quitRequested);
+    menu->OnMessage(3, menu->logoMenu);
+    menu->OnMessage(1, menu->exitConfirm);
+    EXPECT_TRUE(hge->quitRequested);
+}
+
+}  // namespace
