@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoScenes(out) && ok;
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
     ok = GenerateDemoCity(out) && ok;
+    ok = GenerateDemoIcon(out) && ok;
     return ok ? 0 : 1;
 }
