@@ -157,3 +157,34 @@ void CBuildings::UpdateAvailability() {
         if (!r.locked) r.affordable = coins >= r.price;
     }
 }
+
+void CBuildings::ShowBuildingPictures(CPicturesSet* set, double seconds) const {
+    if (!set) return;
+    for (const CBuildingRecord& r : records) {
+        for (const CBuildingItem& item : r.items) {
+            if (item.id == 0) break;
+            const bool shownWhenBuilt = item.type == 0;
+            if (!shownWhenBuilt && item.type != 1) continue;
+            if (!r.built) {
+                set->SetItemAlpha(item.id, shownWhenBuilt ? 0.0 : 1.0);
+            } else if (seconds <= 0) {
+                set->SetItemAlpha(item.id, shownWhenBuilt ? 1.0 : 0.0);
+            } else if (shownWhenBuilt) {
+                set->FadeInItem(item.id, seconds);
+            } else {
+                set->FadeOutItem(item.id, seconds);
+            }
+        }
+    }
+}
+
+int CBuildings::BuildingOfItem(int id) const {
+    if (id == 0) return 0;
+    for (int n = 1; n <= BUILDING_COUNT; ++n) {
+        for (const CBuildingItem& item : records[n - 1].items) {
+            if (item.id == 0) break;
+            if (item.id == id) return n;
+        }
+    }
+    return 0;
+}

@@ -93,6 +93,13 @@ public:
     CPicturesSet* ShowBuyMenu(int n, CMessage* owner);
     int OnMessage(int id, CPicturesSet* source) override;
 
+    // The city set's pictures of every building by its built flag: type 0 fades in over the seconds once
+    // built (hidden before), type 1 shows until built and then fades out; 0 seconds acts at once. For
+    // CCity::ShowBuildingPictures; each Items list is walked to its end, full ones included.
+    void ShowBuildingPictures(CPicturesSet* citySet, double seconds) const;
+    // The building whose Items list holds the id; 0 for none.
+    int BuildingOfItem(int id) const;
+
     // Record of building n (1..30); null out of range.
     CBuildingRecord* Record(int n) { return n >= 1 && n <= BUILDING_COUNT ? &records[n - 1] : nullptr; }
     const CBuildingRecord* Record(int n) const { return n >= 1 && n <= BUILDING_COUNT ? &records[n - 1] : nullptr; }

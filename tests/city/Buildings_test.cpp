@@ -264,3 +264,48 @@ TEST_F(Buildings, AvailabilityFollowsNeedsAndCoins) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the city's pictures of the buildings
+
+TEST_F(Buildings, CityPicturesFollowTheBuiltFlags) {
+    // Building 2: ten Items, the built look 301..309 (type 0) and the plot 310 (type 1); building 3 unbuilt
+    // with the same kinds of pictures, 401 and 402; 403 is of a type nobody handles.
+    std::string two;
+    for (int id = 301; id <= 309; ++id) two += "<Item id=\"" + std::to_string(id) + "\" type=\"0\"/>";
+    two += "<Item id=\"310\" type=\"1\"/>";
+    LoadBuildings("<Buildings>" + BuildingXml(2, 10, 100, two) +
+                  BuildingXml(3, 10, 100, "<Item id=\"401\" type=\"0\"/><Item id=\"402\" type=\"1\"/><Item id=\"403\" type=\"2\"/>") +
+                  "</Buildings>");
+    Build({2});
+    CPicturesSet* city = ShownSet();
+    for (int id : {301, 305, 309, 310, 401, 402, 403}) city->AddPicture(Pic("pic.png"), id, 0, 0, 1);
+    for (int id : {301, 305, 309, 401, 403}) city->SetItemAlpha(id, 0.5);
+    city->SetItemAlpha(310, 0.5);
+    city->SetItemAlpha(402, 0.5);
+
+    g_buildings->ShowBuildingPictures(city, 0);
+    EXPECT_EQ(city->GetItemAlpha(301), 1.0);
+    EXPECT_EQ(city->GetItemAlpha(309), 1.0);
+    EXPECT_EQ(city->GetItemAlpha(310), 0.0);  // the tenth entry of a full list
+    EXPECT_EQ(city->GetItemAlpha(401), 0.0);
+    EXPECT_EQ(city->GetItemAlpha(402), 1.0);
+    EXPECT_EQ(city->GetItemAlpha(403), 0.5);
+
+    for (int id : {305, 310}) city->SetItemAlpha(id, id == 305 ? 0.0 : 1.0);
+    g_buildings->ShowBuildingPictures(city, 0.5);
+    EXPECT_EQ(city->GetItemAlpha(305), 0.0);  // fading, not there at once
+    EXPECT_EQ(city->GetItemAlpha(310), 1.0);
+    for (int i = 0; i < 40; ++i) Frame(1.0f / 64);
+    EXPECT_EQ(city->GetItemAlpha(305), 1.0);
+    EXPECT_EQ(city->GetItemAlpha(310), 0.0);
+    EXPECT_EQ(city->GetItemAlpha(401), 0.0);
+
+    EXPECT_EQ(g_buildings->BuildingOfItem(310), 2);
+    EXPECT_EQ(g_buildings->BuildingOfItem(402), 3);
+    EXPECT_EQ(g_buildings->BuildingOfItem(999), 0);
+    EXPECT_EQ(g_buildings->BuildingOfItem(0), 0);
+}
+
+}  // namespace
