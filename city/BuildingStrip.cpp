@@ -53,7 +53,11 @@ void CBuildingStrip::Init(CPicturesSet* menu) {
         okMark = g_resources->GetTexture("graph\\i\\iFace_blng_ok.png");
         lockMark = g_resources->GetTexture("graph\\i\\iFace_blng_lock.png");
     }
-    if (g_buildings) g_buildings->UpdateAvailability();
+    if (g_buildings) {
+        g_buildings->UpdateAvailability();
+        // Rectangles of an earlier strip must not take clicks before this one has drawn.
+        for (CBuildingRecord& r : g_buildings->records) NoRect(r);
+    }
     ScrollToFirstFree();
     holdTime = 0;
 }

@@ -259,6 +259,16 @@ TEST_F(BuildingStrip, TheCityMenuDrawsTheStripAfterItselfAtItsSlide) {
     EXPECT_EQ(Find(quads, On(1)), nullptr);
 }
 
+TEST_F(BuildingStrip, ANewStripTakesNoClickBeforeItHasDrawn) {
+    strip->offset = strip->target = 0;
+    Drawn();
+    EXPECT_EQ(strip->HitTest(300, 720), 1);
+    delete g_buildingStrip;
+    g_buildingStrip = strip = new CBuildingStrip;
+    strip->Init(menu);
+    EXPECT_EQ(strip->HitTest(300, 720), 0);
+}
+
 TEST_F(BuildingStrip, MarksGoBackToTheCache) {
     const int before = hge.LiveTextures();
     auto* other = new CBuildingStrip;
