@@ -37,6 +37,8 @@ CPicture* Picture(const TiXmlElement& e, const char* name) {
 }  // namespace
 
 CBuildings::~CBuildings() {
+    // A buy menu its owner has not deleted yet must not report to us any more.
+    if (CPicturesSet* menu = OpenBuyMenu()) menu->listener = nullptr;
     for (CBuildingRecord& r : records) ReleasePictures(r);
 }
 

@@ -211,6 +211,18 @@ TEST_F(BuyMenu, OtherSetsMessagesAreNotTheMenus) {
     EXPECT_NE(g_buildings->buyMenu, nullptr);
 }
 
+TEST_F(BuyMenu, AMenuThatOutlivesTheBuildingsReportsToNobody) {
+    SetCoins(75);
+    CPicturesSet* set = Open(2);
+    Frames(0.5);
+    delete g_buildings;
+    g_buildings = nullptr;
+    set->Hide(0.1);
+    Frames(0.5);  // its fade-out must not reach the deleted buildings (AddressSanitizer)
+    EXPECT_EQ(set->listener, nullptr);
+    delete set;
+}
+
 TEST_F(BuyMenu, AMenuDeletedByItsOwnerIsNotDrivenAgain) {
     SetCoins(75);
     delete Open(2);
