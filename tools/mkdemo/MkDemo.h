@@ -14,3 +14,4 @@ bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoCity(const std::string& outDir);
 bool GenerateDemoIcon(const std::string& outDir);
+bool GenerateDemoEffects(const std::string& outDir);

@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
     ok = GenerateDemoCity(out) && ok;
     ok = GenerateDemoIcon(out) && ok;
+    ok = GenerateDemoEffects(out) && ok;
     return ok ? 0 : 1;
 }
