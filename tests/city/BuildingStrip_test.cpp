@@ -36,13 +36,13 @@ protected:
     // One frame of the strip's own update, as the city menu gives it.
     void Step(double dt) { strip->Update(dt); }
     // The quads of one strip drawing at the shift.
-    std::vector<hgeQuad> Drawn(double shift = 0) {
-        hge.quads.clear();
+    std::vector<RecordedQuad> Drawn(double shift = 0) {
+        ClearQuads();
         strip->Render(shift);
-        return hge.quads;
+        return Quads();
     }
-    const hgeQuad* Find(const std::vector<hgeQuad>& quads, const std::string& texture) {
-        for (const hgeQuad& q : quads) {
+    const RecordedQuad* Find(const std::vector<RecordedQuad>& quads, const std::string& texture) {
+        for (const RecordedQuad& q : quads) {
             if (TextureOf(q) == texture) return &q;
         }
         return nullptr;
@@ -213,7 +213,7 @@ TEST_F(BuildingStrip, IconsShrinkAndFadeTowardBothEnds) {
     auto quads = Drawn();
     // Slot 0 at X 178: s = 0.5 + 0.5 x 78 / 132.
     const double s = 0.5 + 0.5 * 78 / 132;
-    const hgeQuad* first = Find(quads, On(1));
+    const RecordedQuad* first = Find(quads, On(1));
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->v[0].x, 178 + 110 * (1 - s), 1e-3);
     EXPECT_NEAR(first->v[0].y, 681 + 40 * (1 - s), 1e-3);
@@ -221,7 +221,7 @@ TEST_F(BuildingStrip, IconsShrinkAndFadeTowardBothEnds) {
     EXPECT_NEAR((first->v[0].col >> 24) / 255.0, (s - 0.7) / 0.3, 0.01);
     // Slot 4 at X 610 stays whole; slot 5 at X 718 shrinks toward the right end.
     const double r = 0.5 - 0.5 * (718 - 780) / 116.0;
-    const hgeQuad* fifth = Find(quads, Off(15));
+    const RecordedQuad* fifth = Find(quads, Off(15));
     ASSERT_NE(fifth, nullptr);
     EXPECT_NEAR(fifth->v[0].x, 718 + 20 * (1 - r), 1e-3);
     EXPECT_NEAR(fifth->v[1].x - fifth->v[0].x, 108 * r, 1e-3);
@@ -243,7 +243,7 @@ TEST_F(BuildingStrip, TheCityMenuDrawsTheStripAfterItselfAtItsSlide) {
     auto quads = Draw();
     ASSERT_FALSE(quads.empty());
     EXPECT_EQ(TextureOf(quads.front()), "pic.png");  // the menu first
-    const hgeQuad* first = Find(quads, On(1));
+    const RecordedQuad* first = Find(quads, On(1));
     ASSERT_NE(first, nullptr);
     EXPECT_FLOAT_EQ(first->v[0].y, 681);
     EXPECT_EQ(strip->HitTest(300, 720), 1);
@@ -270,13 +270,13 @@ TEST_F(BuildingStrip, ANewStripTakesNoClickBeforeItHasDrawn) {
 }
 
 TEST_F(BuildingStrip, MarksGoBackToTheCache) {
-    const int before = hge.LiveTextures();
+    const int before = drawing.LiveTextures();
     auto* other = new CBuildingStrip;
     other->Init(menu);
     other->Init(menu);
     delete other;
     EXPECT_EQ(g_buildingStrip, strip);  // only its own pointer is cleared
-    EXPECT_EQ(hge.LiveTextures(), before);
+    EXPECT_EQ(drawing.LiveTextures(), before);
 }
 
 }  // namespace

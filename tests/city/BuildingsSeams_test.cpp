@@ -27,7 +27,7 @@ TEST_F(BuildingsSeams, TheyReachTheRealBuildingsAndStrip) {
     for (int n = 1; n <= 30; ++n) AddBuildingPictures(n);
     std::string items;
     for (int id = 1; id <= 10; ++id) items += "<Item id=\"" + std::to_string(300 + id) + "\" type=\"" + std::to_string(id == 10) + "\"/>";
-    hge.files["scenary\\buildings.xml"] = "<Buildings>" + BuildingXml(1, 10, 1905, items) + BuildingXml(2, 20, 0) + "</Buildings>";
+    drawing.AddFile("scenary\\buildings.xml", "<Buildings>" + BuildingXml(1, 10, 1905, items) + BuildingXml(2, 20, 0) + "</Buildings>");
     BuildingsCreate();
     ASSERT_NE(g_buildings, nullptr);
     int ids[12] = {}, types[12] = {};

@@ -1,5 +1,5 @@
 // BuildingsTestSupport.h: the buildings, the strip and the buy menu on the recording engine, with a real
-// profile store in temporary folders, pictures served from memory and the city's calls recorded.
+// profile store in the harness's temporary folders, pictures served from memory and the city's calls recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include "city/Buildings.h"
 #include "gui/PictureSetSupport.h"
 #include "runtime/Profiles.h"
-#include "support/TestFolders.h"
 
 // What buying asked of the city and the ghosts, in order.
 struct CCityCalls {
@@ -68,7 +67,7 @@ protected:
     }
     void LoadBuildings(const std::string& xml) {
         for (int n = 1; n <= 30; ++n) AddBuildingPictures(n);
-        hge.files["scenary\\buildings.xml"] = xml;
+        drawing.AddFile("scenary\\buildings.xml", xml);
         delete g_buildings;
         g_buildings = new CBuildings;
         g_buildings->Load();
@@ -81,9 +80,7 @@ protected:
         }
     }
     // The name of the texture a quad draws.
-    std::string TextureOf(const hgeQuad& q) const {
-        return q.tex && size_t(q.tex) <= hge.textures.size() ? hge.textures[q.tex - 1].name : "";
+    std::string TextureOf(const RecordedQuad& q) const {
+        return drawing.TextureName(q.tex);
     }
-
-    CScopedGameFolders folders;
 };

@@ -100,7 +100,7 @@ TEST_F(Buildings, RecordsReadEveryAttribute) {
 
 TEST_F(Buildings, MissingPictureNamesMeanNoPictureAndEveryPictureGoesBack) {
     // Building 3 names only its strip icons; building 8 is listed a second time, which takes over.
-    const int fontOnly = hge.LiveTextures();
+    const int fontOnly = drawing.LiveTextures();
     LoadBuildings("<Buildings><Building num=\"3\" price=\"5\" icon_on=\"on3.png\" icon_off=\"off3.png\" descr=\"\"/>" +
                   BuildingXml(7, 10, 0) + BuildingXml(8, 10, 0) + BuildingXml(8, 20, 0) + "</Buildings>");
     const CBuildingRecord& r = *g_buildings->Record(3);
@@ -111,12 +111,12 @@ TEST_F(Buildings, MissingPictureNamesMeanNoPictureAndEveryPictureGoesBack) {
     EXPECT_EQ(r.name, "");
     EXPECT_EQ(g_buildings->Record(8)->price, 20);
     // 2 of building 3, 5 each of 7 and 8.
-    EXPECT_EQ(hge.LiveTextures(), fontOnly + 12);
+    EXPECT_EQ(drawing.LiveTextures(), fontOnly + 12);
     g_buildings->Load();  // a reload gives back what the first load took
-    EXPECT_EQ(hge.LiveTextures(), fontOnly + 12);
+    EXPECT_EQ(drawing.LiveTextures(), fontOnly + 12);
     delete g_buildings;
     g_buildings = nullptr;
-    EXPECT_EQ(hge.LiveTextures(), fontOnly);
+    EXPECT_EQ(drawing.LiveTextures(), fontOnly);
 }
 
 TEST_F(Buildings, WayPointsInFileOrderWithDoorsBoundToTheirBuilding) {
@@ -142,7 +142,7 @@ TEST_F(Buildings, WayPointsStopAtAHundredAndAReloadStartsAfresh) {
     EXPECT_EQ(g_buildings->wayPoints[99].x, 100);
     g_buildings->Load();
     EXPECT_EQ(g_buildings->wayPointCount, BUILDING_MAX_WAY_POINTS);
-    hge.files["scenary\\buildings.xml"] = "<GhostItems><Item x=\"4\" y=\"4\"/></GhostItems>";
+    drawing.AddFile("scenary\\buildings.xml", "<GhostItems><Item x=\"4\" y=\"4\"/></GhostItems>");
     g_buildings->Load();
     EXPECT_EQ(g_buildings->wayPointCount, 1);
 }
@@ -150,8 +150,8 @@ TEST_F(Buildings, WayPointsStopAtAHundredAndAReloadStartsAfresh) {
 TEST_F(Buildings, MissingOrBrokenFileLeavesThirtyEmptyRecords) {
     for (const char* file : std::vector<const char*>{"", "<Buildings><Building num=\"2\" price=\"5\"", nullptr}) {
         delete g_buildings;
-        if (file) hge.files["scenary\\buildings.xml"] = file;
-        else hge.files.erase("scenary\\buildings.xml");
+        if (file) drawing.AddFile("scenary\\buildings.xml", file);
+        else drawing.RemoveFile("scenary\\buildings.xml");
         g_buildings = new CBuildings;
         g_buildings->Load();
         for (int n = 1; n <= 30; ++n) {

@@ -19,7 +19,7 @@ protected:
         std::string xml = text.str();
         // The test serves one font, "f".
         for (size_t at; (at = xml.find("font=\"bold\"")) != std::string::npos;) xml.replace(at, 11, "font=\"f\"");
-        hge.files[CBuildings::BuyMenuFile] = xml;
+        drawing.AddFile(CBuildings::BuyMenuFile, xml);
         AddPicture("graph\\i\\menu\\panel_buy.png", 600, 420);
         for (const char* name : {"price_ok", "price_no"}) AddPicture(std::string("graph\\i\\menu\\") + name + ".png", 200, 60);
         for (const char* name : {"button", "button_glow", "button_d", "title_buy"})
