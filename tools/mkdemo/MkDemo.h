@@ -15,3 +15,4 @@ bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoCity(const std::string& outDir);
 bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
+bool GenerateDemoMatch3(const std::string& outDir);
