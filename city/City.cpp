@@ -468,7 +468,7 @@ void CCity::UpdatePan(double dt) {
             scrollX = 1024;
             SetOriginFromScroll();
             panPhase = 1.5707963705062866;
-            g_gameSeams.scenarioMessage(764);
+            g_gameSeams.scenarioMessage(764, script);
             panSpeed = 1;
             panTimer = 0;
         }
@@ -480,7 +480,7 @@ void CCity::UpdatePan(double dt) {
         panTimer += dt;
         if (panTimer > 7) {
             panTimer = 0;
-            g_gameSeams.scenarioMessage(1000);
+            g_gameSeams.scenarioMessage(1000, script);
         }
         break;
     case 4:
@@ -489,7 +489,7 @@ void CCity::UpdatePan(double dt) {
         SetOriginFromScroll();
         panSpeed -= 0.5 * dt;
         if (panSpeed < 0) {
-            g_gameSeams.scenarioMessage(765);
+            g_gameSeams.scenarioMessage(765, script);
             panState = 0;
         }
         break;

@@ -32,7 +32,7 @@ CGameSeams Defaults() {
     s.scenarioTakeEnded = [](int) { return false; };
     s.scenarioUpdate = [](double) {};
     s.scenarioSet = []() -> CPicturesSet* { return nullptr; };
-    s.scenarioMessage = [](int) {};
+    s.scenarioMessage = [](int, CPicturesSet*) {};
     s.showGetAchievement = [](CMainMenu*, int) {};
     s.showAchievements = [](CMainMenu*) {};
     s.updateAchievementsDialog = [](CMainMenu*, double) {};

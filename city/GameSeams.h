@@ -69,8 +69,8 @@ struct CGameSeams {
     void (*scenarioUpdate)(double dt);
     // The running scenario's picture set (the pan fades its items 700 to 702); null for none.
     CPicturesSet* (*scenarioSet)();
-    // A message to the scenario player (764, 765 and 1000 from the pan).
-    void (*scenarioMessage)(int id);
+    // A message to the scenario player (764, 765 and 1000 from the pan), its own set as the source.
+    void (*scenarioMessage)(int id, CPicturesSet* source);
 
     // ---- achievements ----
     void (*showGetAchievement)(CMainMenu* menu, int id);

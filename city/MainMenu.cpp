@@ -49,7 +49,10 @@ void DropObject(T*& object) {
 CMainMenu::CMainMenu() = default;
 
 CMainMenu::~CMainMenu() {
-    DeleteLevel();
+    // At once, so the level's global is clear when the menu has gone.
+    CM3* level = m3;
+    m3 = nullptr;
+    MenuLevel::DeleteM3Now(level);
     if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
     delete changeName;
     delete help;

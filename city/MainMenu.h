@@ -127,7 +127,9 @@ private:
 // The match-3 level as the menu drives it; one place holds every call into the level's own class.
 namespace MenuLevel {
 CM3* CreateM3(CMainMenu* menu, int ordinal);
+// From inside the level's own message: deferred. DeleteM3Now: at once (the menu's own end).
 void DeleteM3(CM3* m3);
+void DeleteM3Now(CM3* m3);
 CM3LevelResult ReadResult(const CM3* m3);
 void Update(CM3* m3, double dt);
 void Render(CM3* m3);

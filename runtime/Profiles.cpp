@@ -21,6 +21,7 @@ namespace {
 
 constexpr int DEFAULT_NAMES = 100;
 constexpr int MAX_ASIDE_COPIES = 99;
+constexpr size_t MAX_NAME_BYTES = 99;
 
 // Player names compare like _stricmp in the C locale: ASCII letters without regard to case.
 bool SameName(const char* a, const char* b) {
@@ -126,7 +127,10 @@ void CProfiles::LoadProfiles() {
         if (std::strcmp(element->Value(), "meta") == 0) {
             XmlQueryInt(element, "active", &fileActive);
         } else if (std::strcmp(element->Value(), "profile") == 0) {
-            const char* name = element->Attribute("name");
+            const char* attribute = element->Attribute("name");
+            // The game's dialogs hold a name in 99 bytes: a longer one in the file is cut to that.
+            const std::string capped = attribute ? std::string(attribute, strnlen(attribute, MAX_NAME_BYTES)) : "";
+            const char* name = attribute ? capped.c_str() : nullptr;
             // A nameless record, or a second record of one player, cannot be told apart from the first;
             // it is left out and the reading goes on with the next one.
             if (!name || FindByName(name)) {
@@ -136,6 +140,7 @@ void CProfiles::LoadProfiles() {
             }
             CProfile* profile = new CProfile(name, false);
             profile->ReadFrom(element);
+            profile->name = capped;
             StandOnPlayableRow(profile);
             loadedIndexOf.push_back(GetCount());
             profiles_.push_back(profile);

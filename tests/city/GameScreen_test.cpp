@@ -43,12 +43,13 @@ protected:
         for (const char* f : {"dialogs\\first_name.xml", "dialogs\\new_name.xml", "dialogs\\change_name.xml",
                               "dialogs\\confirm_delete.xml", "dialogs\\cannot_delete.xml", "dialogs\\already_name.xml",
                               "dialogs\\logomenu.xml", "dialogs\\citymenu.xml", "dialogs\\exit_confirm.xml"})
-            hge.files[f] = ButtonsFile;
-        hge.files["graph\\city\\0.xml"] = "<ElementsList><Texture id=\"301\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>";
+            drawing.AddFile(f, ButtonsFile);
+        drawing.AddFile("graph\\city\\0.xml", "<ElementsList><Texture id=\"301\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>");
         for (int s = 1; s <= 4; ++s)
-            hge.files["graph\\city\\" + std::to_string(s) + ".xml"] =
-                "<ElementsList><Texture id=\"30" + std::to_string(s) + "\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>";
-        hge.files["level\\levels.xml"] = "<Levels><Level/><Level/><Level/></Levels>";
+            drawing.AddFile("graph\\city\\" + std::to_string(s) + ".xml",
+                            "<ElementsList><Texture id=\"30" + std::to_string(s) +
+                                "\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>");
+        drawing.AddFile("level\\levels.xml", "<Levels><Level/><Level/><Level/></Levels>");
         g_profiles->Load();
         ResetGameSeams();
     }
@@ -149,7 +150,7 @@ TEST_P(NameKeys, TypingChangesTheNameAsTheRulesSay) {
         std::snprintf(dialog.name, sizeof dialog.name, "%s", c.start);
         dialog.replaceOnType = false;
     }
-    hge.keyStates[HGEK_SHIFT] = c.shift;
+    hge->keyMods = c.shift ? HGEINP_SHIFT : 0;
     dialog.OnChar(c.key, c.chr);
     EXPECT_STREQ(dialog.name, c.expected);
 }
@@ -302,7 +303,7 @@ TEST_F(PlayerList, ClosingWithoutAChangeDoesNotRebuild) {
 // ---------------------------------------------------------------- the level flow
 
 TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyThose) {
-    hge.files["level\\levels.xml"] = "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/></Levels>";
+    drawing.AddFile("level\\levels.xml", "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/></Levels>");
     g_profiles->Load();
     g_profiles->AddProfile("M", false);
     g_profiles->SelectProfile(0);
@@ -480,10 +481,10 @@ TEST_F(CityRules, AmbientSoundsWaitForTheMenusAndAlternate) {
 namespace {
 
 TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
-    hge.files["dialogs\\citymenu.xml"] =
+    drawing.AddFile("dialogs\\citymenu.xml",
         "<ElementsList fadein=\"0.1\" fadeout=\"0.1\"><Button id=\"10\" fname=\"b1.png\" x=\"0\" y=\"300\"/>"
         "<Texture id=\"110\" fname=\"b1.png\" x=\"0\" y=\"300\"/><Button id=\"11\" fname=\"b1.png\" x=\"900\" y=\"300\"/>"
-        "<Texture id=\"111\" fname=\"b1.png\" x=\"900\" y=\"300\"/></ElementsList>";
+        "<Texture id=\"111\" fname=\"b1.png\" x=\"900\" y=\"300\"/></ElementsList>");
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->ShowCityMenu();
@@ -496,6 +497,57 @@ TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
     Frames(64);
     EXPECT_EQ(menu->cityMenu->GetItemAlpha(10), 1);
     EXPECT_EQ(menu->cityMenu->GetItemAlpha(11), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>* g_order = nullptr;
+
+TEST_F(CityRules, TheGameWidgetUpdatesMenuThenCityThenGhosts) {
+    std::vector<std::string> order;
+    g_order = &order;
+    g_gameSeams.scenarioUpdate = [](double) { g_order->push_back("menu"); };
+    g_gameSeams.updateSeasonFlyers = [](double) { g_order->push_back("city"); };
+    g_gameSeams.ghostsExist = [] { return true; };
+    g_gameSeams.ghostsUpdate = [](double) { g_order->push_back("ghosts"); };
+    CGame* game = StartGame();
+    game->mainMenu->ShowCityMenu();
+    order.clear();
+    Frames(1);
+    g_order = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"menu", "city", "ghosts"}));
+}
+
+TEST_F(CityRules, TheMouseNearASideScrollsTheCityOnlyInTheTownBand) {
+    CGame* game = StartGame();
+    game->mainMenu->ShowCityMenu();
+    Frames(1);
+    struct Case {
+        float x, y;
+        double velocity;
+    } const cases[] = {{50, 300, -150}, {990, 300, 198}, {500, 300, 0}, {50, 500, 0}, {50, 220, 0}};
+    for (const Case& c : cases) {
+        g_city->scrollVelocity = 12345;
+        g_widgetManager->OnInputEvent(Event(INPUT_MOUSEMOVE, 0, c.x, c.y));
+        EXPECT_DOUBLE_EQ(g_city->scrollVelocity, c.velocity) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreen, ANameLongerThanTheDialogsHoldIsCutOnLoad) {
+    const std::string longName(150, 'n');
+    std::string file = "<?xml version=\"1.0\" ?><meta active=\"0\" /><profile name=\"" + longName + "\" />";
+    ASSERT_TRUE(plat::WriteFileAtomic(CProfiles::BuildPath(), file.data(), file.size()));
+    g_profiles->Load();
+    ASSERT_EQ(g_profiles->GetCount(), 1);
+    EXPECT_EQ(g_profiles->GetActiveName(), std::string(99, 'n'));
+    CGame* game = StartGame();
+    EXPECT_EQ(game->mainMenu->logoMenu->FindItem(6)->text, "WELCOME: " + std::string(99, 'n'));
 }
 
 }  // namespace

@@ -15,3 +15,4 @@ bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoCity(const std::string& outDir);
 bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoCitySounds(const std::string& outDir);
+bool GenerateDemoEffects(const std::string& outDir);

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoCity(out) && ok;
     ok = GenerateDemoIcon(out) && ok;
     ok = GenerateDemoCitySounds(out) && ok;
+    ok = GenerateDemoEffects(out) && ok;
     return ok ? 0 : 1;
 }
