@@ -2,15 +2,9 @@
 #include "city/MainMenu.h"
 
 #include "gui/DeferredDelete.h"
-
-#if __has_include("match3/M3.h")
 #include "match3/M3.h"
-#define QM_HAVE_M3 1
-#endif
 
 namespace MenuLevel {
-
-#ifdef QM_HAVE_M3
 
 CM3* CreateM3(CMainMenu* menu, int ordinal) {
     CM3* level = new CM3;
@@ -23,35 +17,13 @@ CM3* CreateM3(CMainMenu* menu, int ordinal) {
 void DeleteM3(CM3* m3) { CDeferredDelete::Delete(m3); }
 void DeleteM3Now(CM3* m3) { delete m3; }
 
-CM3LevelResult ReadResult(const CM3* m3) {
-    CM3LevelResult r;
-    if (!m3) return r;
-    r.won = m3->continueChosen;
-    r.gameCompleted = m3->gameJustCompleted;
-    r.bonusesUsed = m3->bonusesUsed;
-    // Ladybugs come with their own rules; until then no level has them.
-    return r;
-}
+// The level's end flags and its drawing come with the match-3 level flow.
+CM3LevelResult ReadResult(const CM3*) { return {}; }
+void Render(CM3*) {}
 
 void Update(CM3* m3, double dt) { m3->Update(dt); }
-void Render(CM3* m3) { m3->Render(); }
 void OnMouseDown(CM3* m3, double x, double y) { m3->OnMouseDown(x, y); }
 void OnMouseMove(CM3* m3, double x, double y) { m3->OnMouseMove(x, y); }
 void StopDrag(CM3* m3, double, double) { m3->StopDrag(); }
-
-#else
-
-// Until the match-3 level is part of the build a match-3 row starts nothing.
-CM3* CreateM3(CMainMenu*, int) { return nullptr; }
-void DeleteM3(CM3*) {}
-void DeleteM3Now(CM3*) {}
-CM3LevelResult ReadResult(const CM3*) { return {}; }
-void Update(CM3*, double) {}
-void Render(CM3*) {}
-void OnMouseDown(CM3*, double, double) {}
-void OnMouseMove(CM3*, double, double) {}
-void StopDrag(CM3*, double, double) {}
-
-#endif
 
 }  // namespace MenuLevel

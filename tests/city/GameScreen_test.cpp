@@ -16,6 +16,7 @@
 #include "city/MainMenu.h"
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
+#include "match3/M3.h"
 #include "platform/Files.h"
 #include "runtime/Profile.h"
 
@@ -560,6 +561,113 @@ TEST_F(GameScreen, ANameLongerThanTheDialogsHoldIsCutOnLoad) {
     EXPECT_EQ(g_profiles->GetActiveName(), std::string(99, 'n'));
     CGame* game = StartGame();
     EXPECT_EQ(game->mainMenu->logoMenu->FindItem(6)->text, "WELCOME: " + std::string(99, 'n'));
+}
+
+}  // namespace
+
+namespace {
+
+struct StartCase {
+    const char* table;  // L match-3, M mahjong, H find-the-difference, S solitaire
+    bool skipMahjongs;
+    bool m3Starts;
+    int levelAfter;     // the profile's row once the start is over
+};
+
+class LevelStarts : public GameScreen, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(LevelStarts, EachRowKindStartsItsLevelOrNothing) {
+    const StartCase& c = GetParam();
+    std::string xml = "<Levels>";
+    for (const char* k = c.table; *k; ++k) {
+        if (*k == 'L') xml += "<Level/>";
+        if (*k == 'M') xml += "<Mahjong number=\"1\"/>";
+        if (*k == 'H') xml += "<Hog number=\"1\"/>";
+        if (*k == 'S') xml += "<Solitaire number=\"1\"/>";
+    }
+    drawing.AddFile("level\\levels.xml", xml + "</Levels>");
+    g_profiles->Load();
+    g_profiles->AddProfile("R", false);
+    g_profiles->SelectProfile(0);
+    if (c.skipMahjongs) g_profiles->SetSkipMahjongUnlimited(true);
+    CMainMenu menu;
+    menu.Init(&owner);
+    menu.StartLevel();
+    EXPECT_EQ(menu.m3 != nullptr, c.m3Starts) << c.table;
+    EXPECT_EQ(g_m3, menu.m3);
+    EXPECT_EQ(g_profiles->GetLevel(), c.levelAfter) << c.table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
+                         ::testing::Values(StartCase{"LL", false, true, 1}, StartCase{"MLL", false, false, 1},
+                                           StartCase{"MLL", true, true, 2}, StartCase{"MMLL", true, true, 3},
+                                           StartCase{"HLL", false, false, 1}));
+
+// The level's end: deleted once its message has returned, the city menu back with the menu music, and
+// after building 30 every fourth end moves the city on a season.
+TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheSeason) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    g_profiles->SetBuilding(30, 1);
+    g_profiles->SetSeason(2);
+    for (int end = 1; end <= 4; ++end) {
+        menu->cityMenuSlidOut = true;
+        menu->StartLevel();
+        ASSERT_NE(menu->m3, nullptr);
+        {
+            CDeferredDelete::CPass pass;  // the level is delivering its own last message
+            menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+            EXPECT_EQ(menu->m3, nullptr);
+            EXPECT_NE(g_m3, nullptr) << "deleted inside its own message";
+        }
+        EXPECT_EQ(g_m3, nullptr);
+        EXPECT_FALSE(menu->cityMenuSlidOut);
+        EXPECT_EQ(g_soundSystem->currentType, 1);
+        EXPECT_EQ(menu->levelsSinceSeason, end % 4);
+        EXPECT_EQ(g_city->transitionState, end == 4 ? 100 : 0) << end;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>* g_shown = nullptr;
+
+TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
+    std::vector<std::string> shown;
+    g_shown = &shown;
+    g_gameSeams.showGetAchievement = [](CMainMenu*, int id) { g_shown->push_back("a" + std::to_string(id)); };
+    g_gameSeams.scenarioShow = [](const char* file, int type) {
+        g_shown->push_back(std::string(file) + "/" + std::to_string(type));
+    };
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
+    for (int i = 0; i < 3; ++i) {
+        menu->achievementPopUp = new CPicturesSet(menu);
+        menu->OnMessage(CPicturesSet::FadedOutId, menu->achievementPopUp);
+        EXPECT_EQ(menu->achievementPopUp, nullptr);
+    }
+    g_shown = nullptr;
+    EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13", "scenary\\click_calendar.xml/3"}));
+    EXPECT_EQ(g_city->autoState, 1);
+    EXPECT_EQ(g_city->autoTo, 1024);
+    EXPECT_EQ(g_profiles->GetAchievement(12), 1);
+}
+
+TEST_F(CityRules, TheCityMenuSlidesOutAfterFifteenIdleSecondsAndBackOnTheMouse) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(64 * 15 - 8);
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    Frames(16);
+    EXPECT_TRUE(menu->cityMenuSlidOut);
+    g_widgetManager->OnInputEvent(Event(INPUT_MOUSEMOVE, 0, 500, 600));
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    EXPECT_EQ(menu->idleTime, 0);
 }
 
 }  // namespace

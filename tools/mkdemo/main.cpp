@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
     ok = GenerateDemoCity(out) && ok;
     ok = GenerateDemoIcon(out) && ok;
-    ok = GenerateDemoCitySounds(out) && ok;
+    ok = GenerateDemoGameScreen(out) && ok;
     ok = GenerateDemoEffects(out) && ok;
+    ok = GenerateDemoMatch3(out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
-// DemoCitySounds.cpp: the city's own sounds: two ambient scenes (birdsong, distant bells and wind), the
-// cloud generator's puff and the plane's engine.
+// DemoGameScreen.cpp: what the game screen adds to the menus' art: dark plates that carry the bitmap
+// fonts' light letters on the parchment dialogs (a text band and the name field), and the city's own
+// sounds: two ambient scenes (birdsong; distant bells and wind), the cloud generator's puff and the
+// plane's engine.
 //
-// Synthesised like the other demo sounds and encoded as 44100 Hz stereo Ogg Vorbis.
+// Sounds are synthesised like the other demo sounds and encoded as 44100 Hz stereo Ogg Vorbis.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "tools/mkdemo/DemoImage.h"
+#include "tools/mkdemo/DemoPaint.h"
 #include "tools/mkdemo/MkDemo.h"
 #include "tools/mkdemo/OggEncoder.h"
 
@@ -81,10 +84,37 @@ bool Write(const std::string& out, const char* name, const Stereo& s) {
     return EncodeOggVorbis(pcm, 2, Rate, 0.3f, ogg) && WriteDemoBytes(out, name, ogg);
 }
 
+// A rounded plate of dark wood with a thin gold rim and a soft top light: light letters read on it.
+CDemoImage MakePlate(int w, int h) {
+    CDemoImage img(w, h);
+    const double r = h / 2.0 - 1;
+    auto rounded = [&](double inset) {
+        std::vector<PaintPoint> p;
+        const double rr = r - inset;
+        for (int side = 0; side < 2; ++side) {
+            const double cx = side == 0 ? w - 1 - r : r;
+            for (int i = 0; i <= 12; ++i) {
+                const double a = -Pi / 2 + Pi * i / 12 + side * Pi;
+                p.push_back({cx + rr * std::cos(a), h / 2.0 + rr * std::sin(a)});
+            }
+        }
+        return p;
+    };
+    PaintPolygon(img, rounded(0), PaintRgb(214, 160, 70, 235));
+    PaintPolygon(img, rounded(2), [h](double x, double y) {
+        const double grain = 0.92 + 0.1 * PaintNoise(x * 0.2, y * 2, 18, 77);
+        return PaintShade(PaintMix(PaintRgb(110, 72, 40, 235), PaintRgb(58, 36, 20, 235), y / h), grain);
+    });
+    PaintRect(img, r, 4, w - r, 6, PaintRgb(255, 230, 170, 50));
+    return img;
+}
+
 }  // namespace
 
-bool GenerateDemoCitySounds(const std::string& out) {
+bool GenerateDemoGameScreen(const std::string& out) {
     bool ok = true;
+    ok = PaintSave(MakePlate(400, 38), out, "graph\\i\\menu\\text_band.png") && ok;
+    ok = PaintSave(MakePlate(360, 50), out, "graph\\i\\menu\\name_plate.png") && ok;
     {
         // Morning birds: two voices answering each other over a breath of wind.
         Stereo s(3.2);
