@@ -539,4 +539,36 @@ TEST_F(CityWeather, TheMenusCityClickTakesACoinGhost) {
     EXPECT_EQ(g_city->coins.size(), 3u);
 }
 
+// Every match-3 end draws new weather and lights the ghosts the progression has turned on.
+TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
+    AddFont();
+    const char* const menuFile = "<ElementsList fadein=\"0.1\" fadeout=\"0.1\"><Text id=\"38\" font=\"f\" txt=\" \" x1=\"10\" y1=\"10\"/>"
+                                 "</ElementsList>";
+    for (const char* f : {"dialogs\\logomenu.xml", "dialogs\\citymenu.xml"}) drawing.AddFile(f, menuFile);
+    g_profiles->SetSeason(2);
+    Build({7, 9, 19});
+    CGameGUI gui;
+    ASSERT_TRUE(gui.Start());
+    CMainMenu* menu = g_game->mainMenu;
+    menu->ShowCityMenu();
+    int rainy = 0, dry = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        menu->StartLevel();
+        ASSERT_NE(menu->m3, nullptr);
+        g_profiles->SetRandomCoinStatus(int(seed % 10), true);
+        Game_Srand(seed);
+        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+        Frames(1);
+        EXPECT_TRUE(Burning(g_city->citySet, 600 + int(seed % 10))) << seed;
+        // The weather the seed draws, and what shows agrees with it.
+        Game_Srand(seed);
+        const bool rain = Game_Rand() % 3 == 0;
+        EXPECT_EQ(g_profiles->GetRain() != 0, rain) << seed;
+        EXPECT_EQ(Burning(g_city->sunlightSet, 710), rain) << seed;
+        (rain ? rainy : dry)++;
+    }
+    EXPECT_GT(rainy, 0);
+    EXPECT_GT(dry, 0);
+}
+
 }  // namespace
