@@ -539,6 +539,56 @@ TEST_F(CityWeather, TheMenusCityClickTakesACoinGhost) {
     EXPECT_EQ(g_city->coins.size(), 3u);
 }
 
+// The scenario's spring: it rains for six seconds, the rain stops, and a second later spring comes.
+TEST_F(CityWeather, TheSpringTransitionRainsThenChangesTheSeason) {
+    CCity city;
+    city.LoadResources();
+    ASSERT_FALSE(Burning(city.sunlightSet, 710));
+    city.targetSeason = 1;
+    city.transitionState = 1;
+    Run(city, 0.1);
+    EXPECT_EQ(g_profiles->GetRain(), 1);
+    EXPECT_TRUE(Burning(city.sunlightSet, 710));
+    EXPECT_TRUE(city.citySet->FindItem(401)->anim.fadingIn);
+    Run(city, 5.8);
+    EXPECT_EQ(g_profiles->GetRain(), 1);
+    EXPECT_EQ(g_profiles->GetSeason(), 0);
+    Run(city, 0.3);
+    EXPECT_EQ(g_profiles->GetRain(), 0);
+    EXPECT_FALSE(Burning(city.sunlightSet, 710));
+    EXPECT_EQ(g_profiles->GetSeason(), 0);
+    Run(city, 1);
+    EXPECT_EQ(g_profiles->GetSeason(), 1);
+    EXPECT_NE(city.citySet->FindItem(301), nullptr);
+}
+
+// A bought building whose ready entry has no scene draws new weather when the scroll to it has ended; one
+// with a scene leaves the weather to its scene.
+TEST_F(CityWeather, ABuildingWithoutASceneDrawsNewWeatherWhenItsScrollEnds) {
+    g_profiles->SetSeason(1);
+    Build({7});
+    CCity city;
+    city.LoadResources();
+    for (int building : {11, 2}) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE("building " + std::to_string(building) + ", seed " + std::to_string(seed));
+            g_profiles->SetBuilding(building, 0);
+            g_profiles->SetBuilding(building, 1);  // bought: the last building
+            Game_Srand(seed);
+            const bool rain = Game_Rand() % 3 == 0;
+            g_profiles->SetRain(rain ? 0 : 1);  // the other way, so the draw shows
+            city.ScrollTo(city.scrollX, 0);
+            city.buildingAppearing = true;
+            Run(city, 0.55);  // the move and most of the hold
+            ASSERT_EQ(city.autoState, 2);
+            Game_Srand(seed);
+            Run(city, 0.5);
+            ASSERT_EQ(city.autoState, 0);
+            EXPECT_EQ(g_profiles->GetRain() != 0, building == 11 ? rain : !rain);
+        }
+    }
+}
+
 // Every match-3 end draws new weather and lights the ghosts the progression has turned on.
 TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
     AddFont();
