@@ -172,11 +172,3 @@ int CBuildingStrip::HitTest(double x, double y) const {
     }
     return 0;
 }
-
-void RenderBuildingStripCallback() {
-    CBuildingStrip* strip = g_buildingStrip;
-    if (!strip) return;
-    double sx = 0, sy = 0;
-    if (!strip->cityMenu || !strip->cityMenu->GetItemShiftOffset(CBuildingStrip::SlideItemId, sx, sy)) sy = 0;
-    strip->Render(sy);
-}

@@ -6,8 +6,8 @@
 // A built building carries a tick, a locked one (a Need not yet built) a lock; only unlocked, unbuilt
 // icons fully in view can be clicked, and the city menu routes such a click to the buy menu (HitTest).
 //
-// The strip exists while the city menu is open; it draws from the menu's post-render callback
-// (RenderBuildingStripCallback) and writes each icon's clickable rectangle into g_buildings' records.
+// The strip exists while the city menu is open; it draws from the menu's post-render callback (the city
+// menu's, in MainMenu.cpp) and writes each icon's clickable rectangle into g_buildings' records.
 #pragma once
 
 class CPicture;
@@ -53,7 +53,3 @@ private:
 };
 
 extern CBuildingStrip* g_buildingStrip;
-
-// The city menu's post-render callback: draws g_buildingStrip, when there is one, shifted with the menu's
-// vertical slide (its item 20).
-void RenderBuildingStripCallback();

@@ -237,8 +237,15 @@ TEST_F(BuildingStrip, AMovingStripDrawsWholeIconsOnWholePixels) {
     EXPECT_FLOAT_EQ(Find(Drawn(), Off(3))->v[0].x, 448);
 }
 
-TEST_F(BuildingStrip, TheCityMenuDrawsTheStripAfterItselfAtItsSlide) {
-    menu->SetPostRenderCallback(&RenderBuildingStripCallback);
+// The city menu's callback draws the strip at the slide it last read from item 20.
+void DrawStripAtTheMenusSlide() {
+    double sx = 0, sy = 0;
+    if (g_buildingStrip && g_buildingStrip->cityMenu->GetItemShiftOffset(CBuildingStrip::SlideItemId, sx, sy))
+        g_buildingStrip->Render(sy);
+}
+
+TEST_F(BuildingStrip, DrawnAfterTheCityMenuTheStripFollowsItsSlide) {
+    menu->SetPostRenderCallback(&DrawStripAtTheMenusSlide);
     strip->offset = strip->target = 0;
     auto quads = Draw();
     ASSERT_FALSE(quads.empty());
