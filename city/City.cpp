@@ -282,13 +282,11 @@ void CCity::ShowBuildingPictures(double seconds) {
         const bool built = Built(b);
         for (int i = 0; i < n && ids[i] != 0; ++i) {
             const bool shownWhenBuilt = types[i] == 0;
-            if (built == shownWhenBuilt) {
-                if (seconds > 0) citySet->FadeInItem(ids[i], seconds);
-                else citySet->SetItemAlpha(ids[i], 1);
-            } else {
-                if (seconds > 0) citySet->FadeOutItem(ids[i], seconds);
-                else citySet->SetItemAlpha(ids[i], 0);
-            }
+            // At once still goes through a fade of no length: it replaces the fade-in the season load
+            // started, which would otherwise bring a built building's plot back over it.
+            if (seconds <= 0) citySet->SetItemAlpha(ids[i], built == shownWhenBuilt ? 1 : 0);
+            if (built == shownWhenBuilt) citySet->FadeInItem(ids[i], std::max(seconds, 0.0));
+            else citySet->FadeOutItem(ids[i], std::max(seconds, 0.0));
         }
     }
 }

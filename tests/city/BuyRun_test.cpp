@@ -1,0 +1,231 @@
+// The real program on the demo data (SDL's offscreen driver, real OpenGL): a stored player with coins goes
+// from the logo menu to the city, clicks the first building in the strip, buys it in the buy menu and
+// quits; a second start of the program finds the building built, its look standing in the city and the
+// coins spent. Frames kept in the artifact folder as "buy_run_*.png".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "city/Buildings.h"
+#include "city/BuildingStrip.h"
+#include "city/City.h"
+#include "city/Game.h"
+#include "city/MainMenu.h"
+#include "engine/hge.h"
+#include "platform/Video.h"
+#include "runtime/Globals.h"
+#include "runtime/Profiles.h"
+#include "runtime/Shell.h"
+#include "support/EngineHarness.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double FrameTime = 1.0 / 60.0;
+constexpr int SeededCoins = 200;
+
+// The scripted video with a clock of one frame per presented frame and a look at the game before each
+// frame is presented; clicks are given in logical coordinates and put where the window shows them.
+class CBuyRunVideo final : public plat::IVideo {
+public:
+    CBuyRunVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
+    bool Init() override { return script.Init(); }
+    void Shutdown() override { script.Shutdown(); }
+    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
+    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
+    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
+    void DestroyWindow() override { script.DestroyWindow(); }
+    bool HasWindow() const override { return script.HasWindow(); }
+    void ShowWindow() override { script.ShowWindow(); }
+    void* WindowHandle() override { return script.WindowHandle(); }
+    bool HasGL() const override { return script.HasGL(); }
+    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
+    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
+    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
+    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
+    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
+    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
+    void SwapBuffers() override {
+        if (onFrame) onFrame(script.Frames());
+        script.SwapBuffers();
+        clock_->Advance(FrameTime);
+    }
+    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
+    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
+    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
+    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
+
+    // A left click on the logical point, the logical screen fitted and centred in the window.
+    void ClickAt(int frame, double x, double y) {
+        int w = 1024, h = 768;
+        script.GetWindowSize(&w, &h);
+        const double k = std::min(w / 1024.0, h / 768.0);
+        plat::PlatformEvent move;
+        move.type = plat::PlatformEvent::MouseMove;
+        move.x = int((w - 1024 * k) / 2 + x * k);
+        move.y = int((h - 768 * k) / 2 + y * k);
+        plat::PlatformEvent down = move;
+        down.type = plat::PlatformEvent::MouseDown;
+        down.button = 1;
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::MouseUp;
+        script.At(frame, move);
+        script.At(frame + 1, down);
+        script.At(frame + 2, up);
+    }
+
+    CScriptedVideo script;
+    std::function<void(int frame)> onFrame;
+
+private:
+    plat::CScriptedClock* clock_;
+};
+
+void Shot(const char* name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); }
+
+// The alpha of a city picture, -1 when the city has no such item.
+double CityAlpha(int id) {
+    CPictureItem* item = g_city && g_city->citySet ? g_city->citySet->FindItem(id) : nullptr;
+    return item ? item->alpha : -1;
+}
+
+// Runs the program until it quits (or the frame limit); the hook sees each frame.
+void RunProgram(CBuyRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
+    video.script.QuitAt(lastFrame);
+    CScopedPlatform platform(&video, &clock);
+    EXPECT_EQ(QuillmoorMain(), 0);
+}
+
+TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
+    CScopedGameFolders folders;
+    std::error_code ignored;
+    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
+                  fs::copy_options::overwrite_existing, ignored);
+    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
+    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+    {
+        // The coins a few won levels would have brought, kept in "Profiles.dat".
+        CProfiles seed;
+        seed.AddProfile("Ada", false);
+        seed.SelectProfile(0);
+        seed.SetCoins(SeededCoins);
+        ASSERT_TRUE(seed.Save());
+    }
+
+    // ---- the first run: to the city, the strip's first building, Buy.
+    int price = 0, builtItem = 0, plotItem = 0;
+    bool stripClicked = false, buyMenuSeen = false, buyClicked = false, scrolledToSite = false;
+    bool buildingShown = false;
+    int coinsAfter = -1;
+    {
+        plat::CSdlVideo sdl;
+        plat::CScriptedClock clock;
+        CBuyRunVideo video(&sdl, &clock);
+        for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+        int logoSince = -1, citySince = -1, buyMenuSince = -1, boughtAt = -1;
+        video.onFrame = [&](int frame) {
+            CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
+            if (!menu) return;
+            if (menu->logoMenu && !menu->cityMenu) {
+                if (logoSince < 0) logoSince = frame;
+                // The logo menu's "To the Town".
+                if (frame == logoSince + 60) menu->OnMessage(1, menu->logoMenu);
+            }
+            if (menu->cityMenu && g_buildingStrip && citySince < 0) citySince = frame;
+            if (!stripClicked && citySince >= 0 && frame == citySince + 120 && g_buildings) {
+                const CBuildingRecord& first = *g_buildings->Record(1);
+                price = first.price;
+                for (const CBuildingItem& item : first.items) {
+                    if (item.type == 0 && !builtItem) builtItem = item.id;
+                    if (item.type == 1 && !plotItem) plotItem = item.id;
+                }
+                Shot("buy_run_city_before.png");
+                // Building 1 leads the strip and the stored coins pay for it: its icon takes a click.
+                EXPECT_LT(first.iconRect[0], first.iconRect[2]);
+                video.ClickAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
+                stripClicked = true;
+            }
+            if (menu->buyMenu && buyMenuSince < 0) {
+                buyMenuSince = frame;
+                buyMenuSeen = true;
+            }
+            if (!buyClicked && buyMenuSince >= 0 && frame == buyMenuSince + 60 && menu->buyMenu) {
+                Shot("buy_run_menu.png");
+                CPictureItem* buy = menu->buyMenu->FindItem(CBuildings::BuyButtonId);
+                EXPECT_NE(buy, nullptr);
+                if (buy) video.ClickAt(frame + 1, (buy->hitX1 + buy->hitX2) / 2.0, (buy->hitY1 + buy->hitY2) / 2.0);
+                buyClicked = true;
+            }
+            if (boughtAt < 0 && g_profiles && g_profiles->GetBuilding(1)) {
+                boughtAt = frame;
+                scrolledToSite = g_city && g_city->autoState != 0 && g_city->buildingAppearing;
+            }
+            if (boughtAt >= 0 && frame == boughtAt + 30) Shot("buy_run_appearing.png");
+            if (boughtAt >= 0 && frame == boughtAt + 240) {
+                Shot("buy_run_built.png");
+                buildingShown = CityAlpha(builtItem) > 0.9;
+                coinsAfter = g_profiles->GetCoins();
+                video.script.QuitAt(frame + 10);
+            }
+        };
+        RunProgram(video, clock, 1400);
+        sdl.Shutdown();
+    }
+    ASSERT_TRUE(stripClicked);
+    ASSERT_TRUE(buyMenuSeen) << "the strip's click opened no buy menu";
+    ASSERT_TRUE(buyClicked);
+    EXPECT_TRUE(scrolledToSite) << "the city did not scroll to the bought building";
+    EXPECT_NE(builtItem, 0);
+    EXPECT_TRUE(buildingShown);
+    ASSERT_GT(price, 0);
+    ASSERT_LE(price, SeededCoins);
+    EXPECT_EQ(coinsAfter, SeededCoins - price);
+
+    // ---- the second run: the building stands.
+    bool builtOnRestart = false, lookOnRestart = false, plotGone = false;
+    double stripOffset = -1, plotAlpha = -1;
+    int coinsOnRestart = -1;
+    {
+        plat::CSdlVideo sdl;
+        plat::CScriptedClock clock;
+        CBuyRunVideo video(&sdl, &clock);
+        for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+        int logoSince = -1, citySince = -1;
+        video.onFrame = [&](int frame) {
+            CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
+            if (!menu) return;
+            if (menu->logoMenu && !menu->cityMenu) {
+                if (logoSince < 0) logoSince = frame;
+                if (frame == logoSince + 60) menu->OnMessage(1, menu->logoMenu);
+            }
+            if (menu->cityMenu && g_buildingStrip && citySince < 0) citySince = frame;
+            if (citySince >= 0 && frame == citySince + 120) {
+                Shot("buy_run_restart.png");
+                builtOnRestart = g_buildings && g_buildings->IsBuilt(1) && g_profiles->GetBuilding(1) == 1;
+                lookOnRestart = CityAlpha(builtItem) > 0.9;
+                plotAlpha = CityAlpha(plotItem);
+                plotGone = plotItem == 0 || plotAlpha < 0.1;
+                coinsOnRestart = g_profiles->GetCoins();
+                stripOffset = g_buildingStrip->offset;
+                video.script.QuitAt(frame + 10);
+            }
+        };
+        RunProgram(video, clock, 1000);
+        sdl.Shutdown();
+    }
+    EXPECT_TRUE(builtOnRestart);
+    EXPECT_TRUE(lookOnRestart);
+    EXPECT_TRUE(plotGone) << "plot " << plotItem << " alpha " << plotAlpha;
+    // The strip opens past the built building, on the next one to buy.
+    EXPECT_EQ(stripOffset, CBuildingStrip::SlotWidth);
+    EXPECT_EQ(coinsOnRestart, SeededCoins - price);
+    for (const char* png : {"buy_run_city_before.png", "buy_run_menu.png", "buy_run_built.png", "buy_run_restart.png"})
+        EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/" + png)) << png;
+}
+
+}  // namespace
