@@ -83,3 +83,6 @@ extern CGameSeams g_gameSeams;
 
 // Every seam back at its default.
 void ResetGameSeams();
+// The parts that have arrived take their seams (the buildings, the strip and the buy menu, and the
+// buildings' calls back into the city); the game screen does this when it starts.
+void InstallGameSeams();

@@ -671,3 +671,54 @@ TEST_F(CityRules, TheCityMenuSlidesOutAfterFifteenIdleSecondsAndBackOnTheMouse) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CityRules, TheExitConfirmationsYesEndsTheEngineLoopAndNoClosesIt) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->OnMessage(3, menu->logoMenu);
+    ASSERT_NE(menu->exitConfirm, nullptr);
+    menu->OnMessage(2, menu->exitConfirm);
+    Frames(30);
+    EXPECT_EQ(menu->exitConfirm, nullptr);
+    EXPECT_FALSE(hge->quitRequested);
+    menu->OnMessage(3, menu->logoMenu);
+    menu->OnMessage(1, menu->exitConfirm);
+    EXPECT_TRUE(hge->quitRequested);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<int, CPicturesSet*>>* g_panHeard = nullptr;
+CPicturesSet* g_panSet = nullptr;
+
+TEST_F(CityRules, ThePanRunsWithOrWithoutTheScenariosSetAndSendsWithThatSet) {
+    std::vector<std::pair<int, CPicturesSet*>> heard;
+    g_panHeard = &heard;
+    g_gameSeams.scenarioMessage = [](int id, CPicturesSet* source) { g_panHeard->emplace_back(id, source); };
+    g_gameSeams.scenarioSet = [] { return g_panSet; };
+    CCity city;
+    city.LoadResources();
+    for (CPicturesSet* script : {static_cast<CPicturesSet*>(nullptr), new CPicturesSet(&owner)}) {
+        g_panSet = script;
+        heard.clear();
+        city.panState = 1;
+        for (int i = 0; i < 64 * 3; ++i) city.Update(1.0 / 64);
+        ASSERT_EQ(city.panState, 3);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard[0], std::make_pair(764, script));
+        EXPECT_LT(city.scrollX, 1024);  // panning on from the middle
+        city.panState = 4;
+        for (int i = 0; i < 64 * 3; ++i) city.Update(1.0 / 64);
+        EXPECT_EQ(city.panState, 0);
+        EXPECT_EQ(heard.back(), std::make_pair(765, script));
+        delete script;
+    }
+    g_panSet = nullptr;
+    g_panHeard = nullptr;
+}
+
+}  // namespace
