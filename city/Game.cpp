@@ -17,6 +17,7 @@
 CGame* g_game = nullptr;
 
 bool CGameGUI::Start() {
+    InstallGameSeams();
     if (!g_widgetManager) return true;
     g_widgetManager->OpenMainWindow(LayoutName, this);
     CWidgetMainWnd* window = g_widgetManager->current;

@@ -83,6 +83,6 @@ extern CGameSeams g_gameSeams;
 
 // Every seam back at its default.
 void ResetGameSeams();
-// The program's own functions in every seam whose work exists (the buildings and their strip), and the
-// buildings' calls into the city; called once at start-up, before the game screen opens.
+// The parts that have arrived take their seams (the buildings, the strip and the buy menu, and the
+// buildings' calls back into the city); the game screen does this when it starts.
 void InstallGameSeams();

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "city/GameSeams.h"
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "gui/WidgetManager.h"
@@ -145,8 +144,7 @@ int QuillmoorMain() {
     g_hge->System_SetStateFunc(HGE_FOCUSLOSTFUNC, HgeFocusLostFunc);
     g_hge->System_SetStateFunc(HGE_FOCUSGAINFUNC, HgeFocusGainFunc);
 
-    // 16. The application object and the logo screen; the game screen it leads to finds its seams filled.
-    InstallGameSeams();
+    // 16. The application object and the logo screen.
     g_app = new CPellickApp;
     g_updatingObjects->Add(&g_app->volumeSetter);
     g_app->logoGUI.Start();

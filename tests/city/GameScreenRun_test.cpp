@@ -3,6 +3,7 @@
 // folder, and the new player in "Profiles.dat".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "city/EnterName.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
+#include "gui/PicturesSet.h"
 #include "engine/hge.h"
 #include "platform/Video.h"
 #include "runtime/Globals.h"
@@ -72,6 +74,31 @@ public:
         script.At(frame, down);
         script.At(frame, up);
     }
+    // A left click at a point of the logical screen, mapped into the window by the letterbox rule.
+    void ClickLogicalAt(int frame, double lx, double ly) {
+        int w = 1024, h = 768;
+        script.GetWindowSize(&w, &h);
+        const double k = std::min(w / 1024.0, h / 768.0);
+        plat::PlatformEvent down;
+        down.type = plat::PlatformEvent::MouseDown;
+        down.button = 1;
+        down.x = static_cast<int>((w - 1024 * k) / 2 + lx * k);
+        down.y = static_cast<int>((h - 768 * k) / 2 + ly * k);
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::MouseUp;
+        script.At(frame, down);
+        script.At(frame + 1, up);
+    }
+    void MoveLogicalAt(int frame, double lx, double ly) {
+        int w = 1024, h = 768;
+        script.GetWindowSize(&w, &h);
+        const double k = std::min(w / 1024.0, h / 768.0);
+        plat::PlatformEvent move;
+        move.type = plat::PlatformEvent::MouseMove;
+        move.x = static_cast<int>((w - 1024 * k) / 2 + lx * k);
+        move.y = static_cast<int>((h - 768 * k) / 2 + ly * k);
+        script.At(frame, move);
+    }
     void KeyAt(int frame, int key, int chr) {
         plat::PlatformEvent down;
         down.type = plat::PlatformEvent::KeyDown;
@@ -119,6 +146,7 @@ TEST(GameScreenRun, LogoLoadingFirstNameLogoMenuAndCity) {
     std::map<std::string, int> firstSeen;
     std::string typed;
     bool cityMenuSeen = false, cityScrolled = false;
+    double scrollFrom = 0;
     auto shot = [](const char* name) {
         g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str());
     };
@@ -129,19 +157,19 @@ TEST(GameScreenRun, LogoLoadingFirstNameLogoMenuAndCity) {
         if (frame == 285) shot("game_screen_first_name.png");
         if (frame == 308) shot("game_screen_name_typed.png");
         if (menu && menu->logoMenu && !firstSeen.count("logo")) firstSeen["logo"] = frame;
-        if (frame == 380) {
-            shot("game_screen_logo_menu.png");
-            // The logo menu's "To the Town" button.
-            if (menu && menu->logoMenu) menu->OnMessage(1, menu->logoMenu);
-        }
+        if (frame == 380) shot("game_screen_logo_menu.png");
+        // The logo menu's "To the Town" button, clicked once the menu has slid in.
+        if (frame == 400) video.ClickLogicalAt(frame + 1, 512, 328);
         if (menu && menu->cityMenu && !firstSeen.count("city")) firstSeen["city"] = frame;
         if (menu && menu->cityMenu && g_city && frame == 480) {
             cityMenuSeen = true;
             shot("game_screen_city_menu.png");
-            g_city->ScrollTo(1500, 0);
+            // The mouse at the town's right side scrolls it.
+            scrollFrom = g_city->scrollX;
+            video.MoveLogicalAt(frame + 1, 1010, 360);
         }
         if (frame == 555 && g_city) {
-            cityScrolled = g_city->scrollX > 1000;
+            cityScrolled = g_city->scrollX > scrollFrom + 100;
             shot("game_screen_city_scrolled.png");
         }
     };
