@@ -67,6 +67,8 @@ CCity::~CCity() {
     if (shipOriginal_ && citySet) citySet->SetItemPicture(140, shipOriginal_);
     delete citySet;
     delete sunlightSet;
+    citySet = sunlightSet = nullptr;
+    ReleaseCoins();
     ReleaseSeasonTextures();
     for (CPicture*& p : gearFrames) {
         if (p && g_resources) g_resources->ReleaseTexture(p);
@@ -114,7 +116,7 @@ void CCity::LoadResources() {
     ambientTimer = 7;
     lastAmbient = -1;
     scrollBoost = 0;
-    // The flying coins' frames and sparkle come with the weather (g_gameSeams.updateCoins).
+    LoadCoinResources();
 }
 
 int CCity::NextSeason(int current, int code) {
@@ -226,7 +228,7 @@ void CCity::Init(int season) {
         if (season != 3) g_profiles->SetLeaves(0);
         if (season != 2 && season != 3) g_profiles->SetFog(0);
     }
-    g_gameSeams.updateCoinGhosts();
+    UpdateCoinGhosts();
 
     static const char* const flowers[5] = {nullptr, "graph\\city\\anim\\city_flowers_spring.png", nullptr,
                                            "graph\\city\\anim\\city_flowers_autumn.png",
@@ -269,7 +271,7 @@ void CCity::Init(int season) {
         if (building == 0 || Built(building)) item.anim.FadeIn(0.5);
     }
 
-    g_gameSeams.showWeather(citySet, sunlightSet, season);
+    ShowWeather(season);
 }
 
 void CCity::ShowBuildingPictures(double seconds) {
@@ -345,7 +347,7 @@ void CCity::BuildingReady(int lastBuilding) {
     int built = 0;
     for (int b = 1; b <= 30; ++b) built += Built(b) ? 1 : 0;
     if (g_profiles && !g_profiles->GetAchievement(3) && built >= 15 && g_mainMenu) g_mainMenu->AwardAchievement(3);
-    g_gameSeams.randomizeWeather();
+    RandomizeWeather();
 }
 
 void CCity::UpdateScroll(double dt) {
@@ -392,7 +394,7 @@ void CCity::UpdateTransition(double dt) {
     case 1:
         if (targetSeason == 1) {
             if (g_profiles) g_profiles->SetRain(1);
-            g_gameSeams.setRain(true);
+            SetRain(true);
             transitionTime = 0;
             transitionState = 2;
         } else if (targetSeason >= 2 && targetSeason <= 4) {
@@ -408,7 +410,7 @@ void CCity::UpdateTransition(double dt) {
         transitionTime += dt;
         if (transitionTime > 6 && g_profiles && g_profiles->GetRain()) {
             g_profiles->SetRain(0);
-            g_gameSeams.setRain(false);
+            SetRain(false);
         }
         if (transitionTime > 7) {
             transitionTime = 0;
@@ -513,8 +515,8 @@ void CCity::UpdateAmbient(double dt) {
 }
 
 void CCity::Update(double dt) {
-    g_gameSeams.updateSeasonFlyers(dt);
-    g_gameSeams.updateRainbow(dt);
+    UpdateSeasonFlyers(dt);
+    UpdateRainbow(dt);
     AnimateBuildings(dt);
     scrollBoost = std::max(0.0, scrollBoost - dt);
     totalTime += dt;
@@ -538,7 +540,7 @@ void CCity::Update(double dt) {
 
     UpdatePan(dt);
     UpdateAmbient(dt);
-    g_gameSeams.updateCoins(dt);
+    UpdateFlyingCoins(dt);
 
     g_skipRender = false;
     if (g_profiles && g_profiles->GetRain() && !(rainSample && rainSample->IsPlaying()) &&

@@ -4,18 +4,22 @@
 // the mouse near the screen's sides, the game scrolls it itself to a bought building's site, and the
 // scenario player pans across it. A season change loads the next season's set on top of the old one,
 // fades the new items in and removes the old ones half a second later. The city also plays its ambient
-// sounds and animates the balloon, the ship, the plane and the calendar gear. Weather, coin ghosts and
-// flying coins plug in through g_gameSeams.
+// sounds and animates the balloon, the ship, the plane and the calendar gear. Its weather, summer flyers,
+// coin ghosts and flying coins are in CityWeather.cpp and CityCoins.cpp.
 //
 // Rendering re-entry: while the city works it sets g_skipRender, and it stops early while g_inRender says
 // a render is in progress, so a paint in the middle of a frame never sees half-changed sets.
 #pragma once
 
+#include <list>
+#include <string>
 #include <vector>
 
+#include "city/CityWeather.h"
 #include "gui/PicturesSet.h"
 
 class CBeamInfo;
+class CParticleSystemInfo;
 class CPicture;
 class CSoundSample;
 class CScene2D;
@@ -55,6 +59,33 @@ public:
     void AnimateBuildings(double dt);
     // The season's next one for SetSeason's codes (pure, for the rule alone).
     static int NextSeason(int current, int code);
+
+    // ---- weather (CityWeather.cpp): each setter acts on the items only, the caller keeps the flag ----
+    void SetClouds(bool drift);
+    void SetRain(bool on);
+    void SetSnow(bool on);
+    void SetLeaves(bool on);
+    void SetFog(bool on);
+    void SetRainbow(bool on, bool strong);
+    void UpdateRainbow(double dt);
+    void FireBoilerEffect();
+    // New weather after a level or a building with no scenario, by the season and the weather buildings.
+    void RandomizeWeather();
+    // The profile's weather shown after a season has loaded, and the summer flyers placed.
+    void ShowWeather(int season);
+    void RandomFlyerEnds(double& x, double& y);
+    void UpdateSeasonFlyers(double dt);
+
+    // ---- coin ghosts and flying coins (CityCoins.cpp) ----
+    static constexpr int CoinGhostItemBase = 600;
+    static constexpr int GhostBurstItem = 890;
+    static constexpr int CoinItemBase = 900;
+    void UpdateCoinGhosts();
+    // Screen coordinates; the first lit ghost within 50 pixels is taken and lets three coins go.
+    void OnClickCoinGhost(double x, double y);
+    void UpdateCoins(CCityCoin& coin, double dt);
+    // Every coin's step, the first finished coin deleted, spent ghost bursts removed.
+    void UpdateFlyingCoins(double dt);
 
     double scrollX = 0;
     CPicturesSet* citySet = nullptr;
@@ -99,6 +130,10 @@ public:
     int gearFrame = 0;
     CPicture* gearFrames[14] = {};
     double balloonClock = 0, shipClock = 0;
+    CCityFlyer flyers[4];
+    std::list<CCityCoin> coins;
+    CPicture* coinFrames[12] = {};
+    CParticleSystemInfo* coinParticles = nullptr;
 
 private:
     // A texture slot of a scene item changed to a picture the city holds; the scene's own picture comes
@@ -126,8 +161,15 @@ private:
     void SwapShipPicture(CPicture* picture);
     // The building whose Items list holds the id, 0 for none.
     int BuildingOfItem(int id) const;
+    void LoadCoinResources();
+    // Coins still in the air when the city goes are the player's all the same; then the coin resources go.
+    void ReleaseCoins();
+    // One coin to the player the coins were let go for, whoever is active by then.
+    void PayCoin();
 
     std::vector<CSceneSwap> sceneSwaps_;
     std::vector<CPicture*> seasonTextures_;
     CPicture* shipOriginal_ = nullptr;  // the ship item's own picture while it shows a turned one
+    CParticleSystemInfo* ghostBurstInfo_ = nullptr;
+    std::string coinOwner_;  // the player active when the last ghost was taken
 };

@@ -29,14 +29,6 @@ CGameSeams Defaults() {
     s.ghostsUpdate = [](double) {};
     s.ghostsOnClick = [](double, double) {};
     s.ghostsAddToCity = [](CPicturesSet*) {};
-    s.randomizeWeather = [] {};
-    s.updateCoinGhosts = [] {};
-    s.onClickCoinGhost = [](double, double) {};
-    s.showWeather = [](CPicturesSet*, CPicturesSet*, int) {};
-    s.updateSeasonFlyers = [](double) {};
-    s.updateRainbow = [](double) {};
-    s.setRain = [](bool) {};
-    s.updateCoins = [](double) {};
     s.scenarioShow = [](const char*, int) {};
     s.scenarioCanInteract = [] { return true; };
     s.scenarioRunning = [] { return false; };

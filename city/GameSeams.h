@@ -1,6 +1,5 @@
 // GameSeams.h: where the game screen meets the parts of the city that come with later work: the buildings
-// and their strip, the walking ghosts, the weather with the coin ghosts and flying coins, the scenario
-// player and the achievements.
+// and their strip, the walking ghosts, the scenario player and the achievements.
 //
 // Each call is one function pointer in g_gameSeams; its default does nothing and answers the neutral
 // value (no building items, no strip, no scenario running, interaction allowed), so the game screen runs
@@ -57,19 +56,6 @@ struct CGameSeams {
     void (*ghostsOnClick)(double x, double y);
     // A season change re-adds the ghosts' pictures to the city set (ids 33333 + index, alpha 0).
     void (*ghostsAddToCity)(CPicturesSet* citySet);
-
-    // ---- weather, coin ghosts, flying coins ----
-    void (*randomizeWeather)();
-    void (*updateCoinGhosts)();
-    void (*onClickCoinGhost)(double x, double y);
-    // The profile's weather shown after a season loads (clouds, rainbow, leaves, fog, rain, boiler, snow,
-    // the summer flyers' paths).
-    void (*showWeather)(CPicturesSet* citySet, CPicturesSet* sunlightSet, int season);
-    void (*updateSeasonFlyers)(double dt);
-    void (*updateRainbow)(double dt);
-    void (*setRain)(bool on);
-    // The flying coins' step; the finished coin (at most one a frame) deleted.
-    void (*updateCoins)(double dt);
 
     // ---- the scenario player (the menu's scenario host) ----
     void (*scenarioShow)(const char* file, int type);

@@ -205,12 +205,12 @@ void CMainMenu::ReturnToCity() {
 void CMainMenu::OnM3Ended() {
     if (!m3) return;
     ClearPending();
-    g_gameSeams.randomizeWeather();
+    if (g_city) g_city->RandomizeWeather();
     const CM3LevelResult result = MenuLevel::ReadResult(m3);
     // The level is in the middle of sending this message: it goes once the message has returned.
     DeleteLevel();
     ReturnToCity();
-    g_gameSeams.updateCoinGhosts();
+    if (g_city) g_city->UpdateCoinGhosts();
 
     const int level = g_profiles ? g_profiles->GetLevel() : 0;
     const bool won = result.won, done = result.gameCompleted;
@@ -452,7 +452,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
     bool ended = false;
     if (cityClicks) {
         if (hint) hint->Close();
-        g_gameSeams.onClickCoinGhost(x, y);
+        if (g_city) g_city->OnClickCoinGhost(x, y);
         if (const int building = g_gameSeams.stripHitTest(x, y)) {
             CPicturesSet* menu = g_gameSeams.showBuyMenu(building, this);
             PlaySample(clickSample);

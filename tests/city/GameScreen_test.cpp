@@ -505,18 +505,30 @@ TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
 namespace {
 
 std::vector<std::string>* g_order = nullptr;
+double g_lastCityTime = 0;
+
+// The city's update shows in its clock: "city" goes into the order when the clock has moved since the
+// last note.
+void NoteUpdate(const char* who) {
+    if (g_city && g_city->totalTime != g_lastCityTime) {
+        g_order->push_back("city");
+        g_lastCityTime = g_city->totalTime;
+    }
+    if (who) g_order->push_back(who);
+}
 
 TEST_F(CityRules, TheGameWidgetUpdatesMenuThenCityThenGhosts) {
     std::vector<std::string> order;
     g_order = &order;
-    g_gameSeams.scenarioUpdate = [](double) { g_order->push_back("menu"); };
-    g_gameSeams.updateSeasonFlyers = [](double) { g_order->push_back("city"); };
+    g_gameSeams.scenarioUpdate = [](double) { NoteUpdate("menu"); };
     g_gameSeams.ghostsExist = [] { return true; };
-    g_gameSeams.ghostsUpdate = [](double) { g_order->push_back("ghosts"); };
+    g_gameSeams.ghostsUpdate = [](double) { NoteUpdate("ghosts"); };
     CGame* game = StartGame();
     game->mainMenu->ShowCityMenu();
+    g_lastCityTime = g_city->totalTime;
     order.clear();
     Frames(1);
+    NoteUpdate(nullptr);
     g_order = nullptr;
     EXPECT_EQ(order, (std::vector<std::string>{"menu", "city", "ghosts"}));
 }
