@@ -4,14 +4,18 @@
 // cleared right after its object is deleted, since the focus callbacks stay installed to the end.
 #include "runtime/Shell.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "gui/WidgetManager.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Video.h"
 #include "runtime/DataPack.h"
+#include "runtime/GameRandom.h"
 #include "runtime/Globals.h"
 #include "runtime/PellickApp.h"
 #include "runtime/Profiles.h"
@@ -82,6 +86,8 @@ int QuillmoorMain() {
         g_hge = nullptr;
         return 0;
     }
+    // The game's own generator is seeded from the clock as the engine's is, so no two runs deal alike.
+    Game_Srand(static_cast<unsigned>(static_cast<uint64_t>(std::max(plat::Clock()->Now(), 0.0) * 1000.0)));
 
     // 6 - 14. The singletons, in order.
     g_renderList = new CRenderList;

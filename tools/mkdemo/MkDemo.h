@@ -12,3 +12,4 @@ bool GenerateDemoSounds(const std::string& outDir);
 bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir);
 bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
+bool GenerateDemoMatch3(const std::string& outDir);

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoPictureSets(out) && ok;
     ok = GenerateDemoScenes(out) && ok;
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
+    ok = GenerateDemoMatch3(out) && ok;
     return ok ? 0 : 1;
 }

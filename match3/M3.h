@@ -1,0 +1,257 @@
+// M3.h: one match-3 level (CM3, g_m3): the board model, the level files, the set-up, the move rules and
+// match resolution, and the rules of standard pieces, covers, coins, keys and water drops.
+//
+// The level flow (start sequence, play clock, win and lose dialogs, HUD, pause menu) and the board's
+// drawing come later; the places where they plug in are named in one line each below. Until then
+// `Update` is the part of the frame step that runs the board, and a test harness drives it.
+//
+// Failures: a missing or damaged level file or board definition leaves `loadFailed` set and no board;
+// elements of a level file that break the model's bounds are skipped, never written out of bounds.
+#pragma once
+
+#include <array>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "match3/M3Cell.h"
+#include "match3/M3Item.h"
+#include "match3/M3Shards.h"
+#include "match3/M3Types.h"
+
+class CMainMenu;
+class CPicture;
+class CSoundSample;
+class CParticleSystemInfo;
+class CBeamInfo;
+class CM3;
+
+extern CM3* g_m3;
+
+// The samples of a level, in CM3::LoadSounds's order.
+enum CM3Sample {
+    M3S_BONUS_APPEARS, M3S_BONUS_M5, M3S_BONUS_M6, M3S_BONUS_M7, M3S_BONUS_SHUFFLE, M3S_BONUS_STAR,
+    M3S_BOX_EXPLOSION, M3S_COIN_TAKEN, M3S_COLLAPSE3A, M3S_SECOND_COLLAPSE, M3S_FOG_DISABLED, M3S_BREAK_ICE,
+    M3S_SPAWN_ICE, M3S_ITEM_DROP, M3S_KEY_MOVING, M3S_BREAK_LEAF, M3S_BOMB_EXPLOSION, M3S_STONED_CLEAR,
+    M3S_DROP_FIGURES, M3S_DROP_FIGURES2, M3S_LOCK_UNLOCKED, M3S_CLICK_TIMED, M3S_LEVEL_COMPLETE_FANFARES,
+    M3S_GOLD_TO_SHAPE, M3S_BUTTON_BOMB_START, M3S_BUTTON_BOMB_EXPLODE, M3S_BUTTON_BOMB_FROZEN, M3S_CHAIN_CLEAR,
+    M3S_DIRTY_CLEAR, M3S_CANNON_SHOT, M3S_CANNON_EXPLOSION, M3S_FIRE_APPEARS, M3S_GROUND_CLEAR,
+    M3S_LEVEL_COMPLETE_TRANSFER, M3S_ZHUK_FLY, M3S_COUNT
+};
+extern const char* const g_m3SampleNames[M3S_COUNT];
+
+// The pictures the piece rules of this level draw.
+struct CM3Pictures {
+    CPicture* chain = nullptr;
+    CPicture* box[3] = {};
+    CPicture* stone[3] = {};
+    CPicture* looseStone[3] = {};
+    CPicture* stoneShadow = nullptr;
+    CPicture* leaf[3] = {};
+    CPicture* coinFrames[12] = {};
+    CPicture* coinLeaf[3] = {};
+    CPicture* coinLock = nullptr;
+    CPicture* coinShape = nullptr;
+    CPicture* coinStoned = nullptr;
+    CPicture* coinFrozen = nullptr;
+    CPicture* coinLeft = nullptr;
+    CPicture* coinRight = nullptr;
+    CPicture* key = nullptr;
+    CPicture* drop = nullptr;
+};
+
+struct CM3TileSet {
+    CPicture* tile = nullptr;
+    CPicture* glow = nullptr;
+    CPicture* selected = nullptr;
+    CPicture* mouseHighlight = nullptr;
+};
+struct CM3BorderPiece {
+    int offsetX = 0, offsetY = 0;
+    CPicture* picture = nullptr;
+};
+
+struct CM3SwapCell {
+    int col = 0, row = 0;
+    bool pending = false;
+};
+
+class CM3 {
+public:
+    CM3();
+    ~CM3();
+    CM3(const CM3&) = delete;
+    CM3& operator=(const CM3&) = delete;
+
+    // ---- set-up ----------------------------------------------------------------------------------------
+    void Init(CMainMenu* owner);
+    void InitLevel(int ordinal);
+    // False when the file is missing or does not parse; elements beyond the model's bounds are skipped.
+    bool LoadLevelFile(int number);
+    bool LoadBoardDef();
+    void LoadGraphics();
+    void LoadSounds();
+    void PopulateBoard();
+    int RandomKind(int column);
+    void ClearBoard();
+    // The centring of the occupied cells on (512, 378).
+    void CentreBoard();
+    // Adds a cell at (col, row), replacing one already there; for the reader and for tests.
+    CM3Cell* PlaceCell(int col, int row);
+    // Appends a palette entry; false beyond ten entries or for a refused name or chance.
+    bool AddPaletteEntry(const std::string& name, double chance);
+
+    // ---- the board ---------------------------------------------------------------------------------------
+    // The one bounds-checked cell lookup: null off the board and for holes.
+    CM3Cell* At(int col, int row) const { return M3OnBoard(col, row) ? cells[M3Index(col, row)] : nullptr; }
+    CM3Item* ItemAt(int col, int row) const {
+        CM3Cell* c = At(col, row);
+        return c ? c->item : nullptr;
+    }
+    void CellToScreen(int col, int row, double& x, double& y) const;
+    bool ScreenToCell(int& col, int& row, double x, double y);
+
+    // ---- moves and resolution ----------------------------------------------------------------------------
+    bool IsCellSelectable(int col, int row) const;
+    bool CanSwap(int c1, int r1, int c2, int r2);
+    bool CanAcceptInput() const;
+    void OnMouseDown(double x, double y);
+    void OnMouseMove(double x, double y);
+    void StopDrag() { dragging = false; }
+    void ClearSelection() { selected = dragging = false; }
+    void DoSwap(int c1, int r1, int c2, int r2);
+    void SnapshotItems(CM3Snapshot& snap) const;
+    bool IsMatchable(const CM3Item* piece) const;
+    bool IsTriple(const CM3Item* p, const CM3Item* q, const CM3Item* r) const;
+    int FindMatches(const CM3Snapshot& snap, CM3Mask* mask) const;
+    bool SwapWouldMatch(int c1, int r1, int c2, int r2);
+    int CountPossibleMoves();
+    bool CanBecomeBonus(int col, int row, int type) const;
+    void UpdateShuffle(double dt);
+    void ResolveMatches();
+    bool IsSpawnCell(int col, int row) const;
+    bool CanFallFrom(int col, int row, bool diagonal) const;
+    bool IsFallPending(int col, int row, bool flag) const;
+    void ApplyGravity();
+
+    // ---- pieces next to matches, coins, keys, drops --------------------------------------------------------
+    void HitBoxesNearMatches(const CM3Mask& mask);
+    void DamageLeavesNearMatches(const CM3Mask& mask);
+    void UpdateCoinsAfterMatch(const CM3Mask& mask, bool fromBlast);
+    void SlideKeysIntoMatches(const CM3Mask& mask, bool fromBlast);
+    bool FindHalfCoinPair(int c1, int r1, int c2, int r2);
+    bool StartKeySlide(int c1, int r1, int c2, int r2);
+    bool CanHalfCoinsSwap(const CM3Snapshot& snap, int c1, int r1, int c2, int r2) const;
+    bool CanKeySwap(const CM3Snapshot& snap, int c1, int r1, int c2, int r2) const;
+    bool CanDropCleanCoin(const CM3Snapshot& snap, int c1, int r1, int c2, int r2) const;
+    // No wall between two orthogonal neighbours (a missing cell counts as no wall).
+    bool NoWallBetween(int c1, int r1, int c2, int r2) const;
+    // Whether a slide blocked by a blast in this row may not advance this frame.
+    bool SlideBlocked(int row) const;
+
+    // ---- the frame step ----------------------------------------------------------------------------------
+    // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
+    // the end test for coins, idle time and shuffle. The start sequence, play clock, dialogs and HUD of
+    // the level flow wrap around it.
+    void Update(double dt);
+    // The start sequence of the level flow clears the lock; until it lands the harness calls this.
+    void FinishStartSequence() { startLock = false; }
+    // Coins on rows 0 to 10, as the end test counts them.
+    int CoinsLeft() const;
+    // Every piece in exactly one of a cell's item, a cell's incoming piece or the dying list.
+    bool CheckPieceOwnership() const;
+
+    // ---- shared helpers for the pieces --------------------------------------------------------------------
+    void PlaySound(CM3Sample s, double volumeScale = -1.0);
+    CSoundSample* Sample(CM3Sample s) const { return samples_[s]; }
+    CParticleSystemInfo* ParticleInfo(const char* name);
+    CBeamInfo* keyBeam = nullptr;           // "particles\key.psb"
+    CBeamInfo* bonusAppearsBeam = nullptr;  // "particles\bonus_appears.psb"
+    void AddShards(double x, double y, int pieceSet);
+    CPicture* PiecePicture(int colour, bool stonedLook) const;
+    bool GameCompleted() const;
+    bool HintShown(int i) const;
+
+    // ---- board model --------------------------------------------------------------------------------------
+    std::array<CM3Cell*, M3_CELLS> cells{};
+    int cellW = 64, cellH = 64;
+    double originX = 0, originY = 0;
+    CM3TileSet tileSets[2];
+    CM3BorderPiece border[12];
+    CPicture* wallPictures[4] = {};
+    int levelIndex = 0;
+    int levelNumber = 0;
+    int version = 0, offsetX = 0, offsetY = 0;
+    int timeLimit = 0, movesLimit = 0;
+    bool levelLoaded = false;
+    // Set when the level cannot start: a missing or damaged level file, no board definition, a board
+    // whose palette gives no colour. The level flow returns to the city without a result.
+    bool loadFailed = false;
+    bool boardDefLoaded = false;
+    CM3ItemKind palette[M3_MAX_PALETTE];
+    int paletteCount = 0;
+    int coinsPlaced = 0;
+    struct ColumnRun {
+        int lastKind = -1;
+        int run = 0;
+    };
+    ColumnRun columnRuns[M3_COLS];
+    bool animating = false;
+    bool startLock = false;
+    std::list<CM3Item*> dyingItems;
+    std::list<CM3Shards*> shardBursts;
+    CM3Pictures pictures;
+    CM3PieceSet pieceSets[M3PS_COUNT];
+
+    // ---- move state ----------------------------------------------------------------------------------------
+    bool selected = false, dragging = false;
+    int selCol = 0, selRow = 0;
+    double dragStartX = 0, dragStartY = 0;
+    CM3SwapCell lastSwap[2];
+    int moves = 0;
+    double idleTime = 0;
+    int triplesTotal = 0;
+    int possibleMoves = 0;
+    int shuffleCount = 0;
+    bool shuffleRunning = false;
+    double shuffleTime = 0, shuffleSpin = 0, shuffleSpinSpeed = 0;
+    bool forcedShuffle = false;
+    // A shuffle found no board with a move: no new shuffle until the board changes, so the player is not
+    // frozen by a shuffle every 1.5 s and can leave through the pause menu.
+    bool shuffleExhausted = false;
+    bool wallHintArmed = false;
+    int wallHintCount = 0;
+    int coinHintMoves = 0, coinHintCount = 0;
+
+    // ---- level-flow state read by the pieces (the level flow sets them) -----------------------------------
+    bool gameOver = false, won = false;
+    int boardHideState = 0;
+    double boardAlpha = 1.0;
+    bool flyOut = false;
+    double flyOutTime = 0;
+    bool hadBoxes = false;
+    int removedByColour[M3_MAX_PALETTE] = {};
+    int coinsCollected = 0;
+    int coinsOnBoard = 0;
+    int firstUpdate = 0;
+
+    // Board changes that remove or land pieces without a swap: the move count is taken again.
+    void BoardChanged();
+
+private:
+    bool HasTripleThrough(const CM3Snapshot& snap, int col, int row) const;
+    bool TripleDefers(bool rowTriple, int c, int r) const;
+    bool PieceDiagonalMoveOn(int ec, int er, int tc) const;
+    void RecolourForShuffle(bool firstAttempt);
+    bool HalfCoinPasses(int c, int r, const CM3Mask& mask, int partnerState, bool forKey) const;
+    void SlideThroughMatches(CM3Item* piece, const CM3Mask& mask, bool forKey);
+    void ReleaseResources();
+    void ReleasePalette();
+    CPicture* HoldTexture(const std::string& name);
+
+    CMainMenu* owner_ = nullptr;
+    std::vector<CPicture*> heldTextures_;
+    std::map<std::string, CParticleSystemInfo*> particleInfos_;
+    CSoundSample* samples_[M3S_COUNT] = {};
+};

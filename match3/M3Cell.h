@@ -1,0 +1,76 @@
+// M3Cell.h: one cell of a match-3 board (CM3Cell): its pieces, its level-file attributes and its states.
+#pragma once
+
+#include "match3/M3Types.h"
+
+class CM3Item;
+
+// The Cell attributes of a level file, in the order the reader queries them.
+enum CM3Attr {
+    M3A_AnyItem,
+    M3A_Bonus,
+    M3A_Box,
+    M3A_Bricks,
+    M3A_Fog,
+    M3A_Frozen,
+    M3A_Item,
+    M3A_Stone,
+    M3A_Stoned,
+    M3A_Tiles,
+    M3A_Key,
+    M3A_Lock,
+    M3A_BottomWall,
+    M3A_RightWall,
+    M3A_FireSource,
+    M3A_Zhuk,
+    M3A_DisableBonus,
+    M3A_Hint,
+    M3A_Moving,
+    M3A_Coin,
+    M3A_Kaplja,
+    M3A_BombButton,
+    M3A_BombBombButton,
+    M3A_Chain,
+    M3A_IsEmpty,
+    M3A_DisableFire,
+    M3A_Cannon,
+    M3A_COUNT
+};
+extern const char* const g_m3AttrNames[M3A_COUNT];
+
+class CM3Cell {
+public:
+    CM3Cell() = default;
+    ~CM3Cell();
+    CM3Cell(const CM3Cell&) = delete;
+    CM3Cell& operator=(const CM3Cell&) = delete;
+
+    // One frame: the piece with its hit timer, the refill delay, the incoming piece. Ice, fog, fire,
+    // blasts, ladybugs, markers and cannon tiles add their steps here.
+    void Update(double dt);
+
+    int Attr(CM3Attr a) const { return attrs[a]; }
+    bool RightWall() const { return attrs[M3A_RightWall] != 0; }
+    bool BottomWall() const { return attrs[M3A_BottomWall] != 0; }
+
+    CM3Item* item = nullptr;
+    CM3Item* incoming = nullptr;
+    int col = 0, row = 0;
+    double x = 0, y = 0;
+    double refillDelay = 0;
+    int attrs[M3A_COUNT] = {};
+    int looks = 0;
+
+    // States owned by the obstacle and bonus rules; the move rules read them.
+    bool zhukPresent = false;   // a ladybug sits on the cell
+    bool fogPresent = false;    // the cell is under fog
+    bool iceForming = false;
+    double iceFormTime = 0;
+    bool iced = false;
+    bool iceBreakPending = false;
+    bool blasted = false;
+    double blastDelay = 0;
+    bool reserved = false;      // a sliding piece passes through
+    bool bombTarget = false;
+    int bombVariant = 0;
+};

@@ -1,0 +1,161 @@
+// The demo's levels played through the real level from their files, with clicks on the board, until no
+// coin is left; and damaged level files that must neither crash, hang nor write out of bounds.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "match3/M3TestSupport.h"
+
+namespace {
+
+class M3Play : public CM3Fixture {
+protected:
+    M3Play() : CM3Fixture(QM_DEMO_DATA_DIR "/") {}
+
+    struct Move {
+        int c1, r1, c2, r2;
+    };
+    // The move a patient player makes: one that joins, unlocks or fills a coin first, then a run that
+    // touches a coin, then any run.
+    bool ChooseMove(CM3& m, Move& best) {
+        int bestScore = -1;
+        for (int c = 0; c < M3_COLS; ++c) {
+            for (int r = 0; r < M3_ROWS; ++r) {
+                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    const int c2 = c + dc, r2 = r + dr;
+                    if (!m.CanSwap(c, r, c2, r2) || !m.SwapWouldMatch(c, r, c2, r2)) continue;
+                    CM3Snapshot snap;
+                    m.SnapshotItems(snap);
+                    std::swap(snap[M3Index(c, r)], snap[M3Index(c2, r2)]);
+                    CM3Mask mask;
+                    int score = m.FindMatches(snap, &mask) == 0 ? 1000 : 0;
+                    for (int i = 0; i < M3_CELLS && score < 1000; ++i) {
+                        if (!mask[i]) continue;
+                        score += 1;
+                        const int mc = i / M3_ROWS, mr = i % M3_ROWS;
+                        for (auto [nc, nr] : {std::pair{mc + 1, mr}, {mc - 1, mr}, {mc, mr + 1}, {mc, mr - 1}}) {
+                            const CM3Item* p = m.ItemAt(nc, nr);
+                            if (p && p->kind == M3K_COIN && m.NoWallBetween(mc, mr, nc, nr)) score += 50;
+                        }
+                    }
+                    // Otherwise stir the board near the coins that are left.
+                    int nearest = 99;
+                    for (int i = 0; i < M3_CELLS; ++i) {
+                        const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
+                        if (p && p->kind == M3K_COIN) nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
+                    }
+                    score += 3 * (30 - nearest);
+                    if (score > bestScore) {
+                        bestScore = score;
+                        best = {c, r, c2, r2};
+                    }
+                }
+            }
+        }
+        return bestScore >= 0;
+    }
+
+    // Plays until no coin is left in the goal rows; the number of moves made, or -1 when stuck.
+    int Play(int ordinal, int maxMoves = 300) {
+        CM3& m = NewLevel();
+        m.Init(nullptr);
+        m.InitLevel(ordinal);
+        if (!m.levelLoaded) return -1;
+        m.FinishStartSequence();
+        for (int i = 0; i < maxMoves; ++i) {
+            Settle(m);
+            EXPECT_TRUE(m.CheckPieceOwnership());
+            if (m.CoinsLeft() == 0) return m.moves;
+            Move mv;
+            if (!ChooseMove(m, mv)) {
+                // No move: the shuffle comes after 1.5 s of idleness.
+                for (int f = 0; f < 150; ++f) m.Update(1.0 / 60);
+                continue;
+            }
+            Click(m, mv.c1, mv.r1);
+            Click(m, mv.c2, mv.r2);
+            if (m.moves == 0) return -1;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(M3Play, TheFirstMoveOfTheFirstLevelIsTheTutorialSwap) {
+    CM3& m = NewLevel();
+    m.Init(nullptr);
+    m.InitLevel(1);
+    ASSERT_TRUE(m.levelLoaded);
+    EXPECT_EQ(m.CountPossibleMoves(), 1);
+    m.FinishStartSequence();
+    Settle(m);
+    Click(m, 6, 3);
+    EXPECT_FALSE(m.selected);  // only the tutorial cells can be picked
+    Click(m, 7, 2);
+    Click(m, 7, 3);
+    EXPECT_EQ(m.moves, 1);
+    Settle(m);
+    EXPECT_GE(m.triplesTotal, 1);
+    EXPECT_EQ(m.coinsCollected, 1);  // the coin under the run
+}
+
+TEST_F(M3Play, TheDemoLevelsArePlayedToABoardWithoutCoins) {
+    for (int ordinal = 1; ordinal <= 8; ++ordinal) {
+        for (int seed : {3, 77}) {
+            SCOPED_TRACE(testing::Message() << "level " << ordinal << " seed " << seed);
+            g_hge->Random_Seed(seed);
+            const int moves = Play(ordinal);
+            EXPECT_GT(moves, 0);
+            if (moves < 0 && level_) ADD_FAILURE() << Dump(*level_, 15, 13);
+        }
+    }
+}
+
+class M3Damaged : public CM3Fixture {};
+
+TEST_F(M3Damaged, DamagedLevelFilesNeitherCrashNorHang) {
+    WriteBoardDef();
+    Write("level/levels.xml", "<Levels><Level number=\"5\"/></Levels>");
+    std::string full;
+    for (int r = 0; r < 13; ++r) {
+        full += "<Line num=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < 15; ++c) full += "<Cell num=\"" + std::to_string(c) + "\" AnyItem=\"1\"/>";
+        full += "</Line>";
+    }
+    const std::string big(2000, 'x');
+    const std::string cases[] = {
+        "",
+        "<",
+        "<Level>",
+        "<Level><Line num=\"99999999999\"><Cell num=\"-99999999999\" Item=\"1\"/></Line></Level>",
+        "<Level><Item fname=\"a\"/><Line num=\"3\"><Cell num=\"3\" Item=\"2147483647\" Coin=\"-2147483648\"/></Line></Level>",
+        "<Level><Item fname=\"a\"/><Line num=\"0\"><Cell num=\"0\" Coin=\"1\" AnyItem=\"1\" Stone=\"99\" Bonus=\"-3\"/></Line></Level>",
+        "<Level><Item fname=\"a\" chance=\"1e308\"/><Item fname=\"b\" chance=\"1e308\"/><Line num=\"0\"><Cell num=\"0\" AnyItem=\"1\"/></Line></Level>",
+        "<Level><Item fname=\"a\" chance=\"nan\"/><Item fname=\"b\" chance=\"inf\"/><Item fname=\"c\"/></Level>",
+        "<Level><Item fname=\"a\"/><Line num=\"0\"><Cell num=\"0\" Stone=\"5\"/><Cell num=\"1\" Coin=\"7\"/><Cell num=\"2\" Coin=\"8\"/></Line></Level>",
+        "<Level><Item fname=\"a\"/><Line num=\"12\"><Cell num=\"14\" Kaplja=\"1\"/><Cell num=\"0\" Key=\"1\"/></Line></Level>",
+        "<Level><Item fname=\"\"/><Item fname=\"/etc/passwd\"/><Item fname=\"C:\\x\"/><Item fname=\"a\\..\\..\\b\"/></Level>",
+        "<Level><Item fname=\"a\"/>" + std::string(full) + "</Level>",
+        "<Level><Item fname=\"" + big + "\"/>" + std::string(full) + "</Level>",
+        "<Level>" + std::string(full) + "<Item fname=\"a\"/><Item fname=\"b\"/><Item fname=\"c\"/><Item fname=\"d\"/></Level>",
+        "<Level><Item fname=\"a\"/><Line num=\"0\"><Cell num=\"0\" RightWall=\"1\" BottomWall=\"1\" AnyItem=\"1\"/><Cell num=\"1\" Coin=\"7\"/>"
+        "<Cell num=\"2\" Coin=\"8\"/><Cell num=\"3\" Key=\"1\"/><Cell num=\"4\" Coin=\"3\"/></Line></Level>",
+        "<Level><Level><Line num=\"0\"><Cell num=\"0\"/></Line></Level></Level><Level><Item fname=\"a\"/></Level>",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c.substr(0, 120));
+        Write("level/005.xml", c);
+        const auto start = std::chrono::steady_clock::now();
+        CM3& m = NewLevel();
+        m.Init(nullptr);
+        m.InitLevel(1);
+        m.FinishStartSequence();
+        for (int f = 0; f < 300; ++f) {
+            m.Update(1.0 / 30);
+            Click(m, f % 15, (f / 15) % 13);
+        }
+        EXPECT_TRUE(m.CheckPieceOwnership());
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    }
+}
