@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/hge.h"
+#include "gui/Hint.h"
 #include "match3/M3.h"
 #include "runtime/Globals.h"
 
@@ -49,7 +50,7 @@ bool CM3::IsCellSelectable(int col, int row) const {
     if (const CM3StandartItem* s = AsStandart(item)) return !s->stoned && !s->chained;
     if (item->kind == M3K_BONUS) {
         const auto* b = static_cast<const CM3BonusItem*>(item);
-        if (b->madeDuringPlay && b->type >= 1 && b->type <= 4 && !HintShown(b->type - 1)) return false;
+        if (b->WaitsForHint()) return false;
     }
     return true;
 }
@@ -91,9 +92,12 @@ bool CM3::CanSwap(int c1, int r1, int c2, int r2) {
 bool CM3::CanAcceptInput() const { return !gameOver && !shuffleRunning && !forcedShuffle && !animating; }
 
 void CM3::OnMouseDown(double x, double y) {
-    // The open dialogs and kind-0 hints of the level flow refuse the click here too.
-    if (!CanAcceptInput() || startLock) return;
-    // A hidden or hiding board starts showing again here (level flow), and the click ends.
+    if (DialogOpen() || !CanAcceptInput() || startLock) return;
+    if (boardHideState != 0) {
+        if (boardHideState != 3 && hud) hud->StartShiftIn(-1);
+        boardHideState = 3;
+        return;
+    }
     int col = 0, row = 0;
     if (!ScreenToCell(col, row, x, y)) return;
     auto select = [&] {
@@ -102,7 +106,7 @@ void CM3::OnMouseDown(double x, double y) {
         dragStartY = y;
         selCol = col;
         selRow = row;
-        // Bonus arming (CM3::OnBonusClicked) plugs in here.
+        OnBonusClicked(col, row);
     };
     if (selected) {
         wallHintArmed = !HintShown(8) && !GameCompleted() && wallHintCount < 2;
@@ -111,11 +115,16 @@ void CM3::OnMouseDown(double x, double y) {
             selected = dragging = false;
         } else if (col == selCol && row == selRow) {
             selected = dragging = false;
+            OnBonusClicked(col, row);
         } else if (IsCellSelectable(col, row)) {
             select();
+        } else {
+            OnBonusClicked(col, row);
         }
     } else if (IsCellSelectable(col, row)) {
         select();
+    } else {
+        OnBonusClicked(col, row);
     }
 }
 
@@ -142,6 +151,7 @@ void CM3::OnMouseMove(double x, double y) {
 }
 
 void CM3::DoSwap(int c1, int r1, int c2, int r2) {
+    OnBonusClicked(-1, -1);
     CM3Item* a = ItemAt(c1, r1);
     CM3Item* b = ItemAt(c2, r2);
     if (!a || !b) return;
@@ -163,7 +173,8 @@ void CM3::DoSwap(int c1, int r1, int c2, int r2) {
     lastSwap[1] = {c2, r2, true};
     ++moves;
     BoardChanged();
-    // The level-1 coin hint and the closing of an open kind-1 hint come here with the hints.
+    // The level-1 coin hint comes here with the coin hints.
+    if (hint && hint->kind == 1) hint->Close();
 }
 
 // ---- runs -----------------------------------------------------------------------------------------------------
@@ -391,7 +402,7 @@ void CM3::UpdateShuffle(double dt) {
                 for (CM3Cell* cell : cells) {
                     if (cell && cell->item && cell->item->kind == M3K_BONUS) {
                         auto* b = static_cast<CM3BonusItem*>(cell->item);
-                        if (b->type == 5 && b->activated) b->hit = true;
+                        if (b->type == 5 && b->fired) b->hit = true;
                     }
                 }
             }
@@ -439,10 +450,10 @@ void CM3::ResolveMatches() {
         DamageLeavesNearMatches(mask);
         // Fog, fire, ladybugs and cannons answer the mask here.
     }
-    // Bonuses are assigned here (CM3::AssignBonuses).
+    AssignBonuses(mask);
     UpdateCoinsAfterMatch(mask, false);
     SlideKeysIntoMatches(mask, false);
-    // Bonuses slide into the matches here (CM3::SlideBonusesIntoMatches).
+    SlideBonusesIntoMatches(mask, false);
 }
 
 // ---- gravity ----------------------------------------------------------------------------------------------------
