@@ -209,9 +209,7 @@ TEST_F(M3Moves, WhichSwapsAreAllowed) {
 TEST_F(M3Moves, ClicksSelectSwapAndDeselect) {
     CM3& m = BareLevel();
     Board(m, {"0120", "1201", "0012"});
-    // (2, 2) to (2, 1)... a swap of (3,0) "0" with (2,0) gives no run; (0,1) with (0,2) gives "0 0 0"? Use
-    // a run that the swap of (1, 2) and (1, 1) makes: column 1 becomes 1, 0 ... row 2 becomes 0 2 ... no.
-    // Row 2 reads 0 0 1; swapping (2, 2) with (2, 1) brings the 0 of (2, 1)? (2, 1) holds 0: row 2 = 0 0 0.
+    // Row 2 reads 0 0 1; swapping (2, 2) with the 0 above it makes 0 0 0.
     Click(m, 2, 2);
     EXPECT_TRUE(m.selected);
     EXPECT_EQ(m.selCol, 2);
@@ -453,4 +451,49 @@ TEST_F(M3Moves, OneMoveLeftTurnsAPieceIntoAShuffleBonusAfterTheFirstSwap) {
     for (int i = 0; i < 10; ++i) m.Update(1.0 / 60);
     EXPECT_EQ(KindAt(m, 3, 2), M3K_BONUS);
     EXPECT_TRUE(m.CheckPieceOwnership());
+}
+
+TEST_F(M3Moves, FallingPiecesSpeedUpAndSlowToSevenTenthsOnADiagonal) {
+    CM3& m = BareLevel();
+    Board(m, {"__", "__", "__"});
+    auto* p = new CM3StandartItem;
+    p->col = p->targetCol = 0;
+    p->row = 0;
+    p->targetRow = 1;
+    p->falling = true;
+    p->Update(0.1);
+    EXPECT_DOUBLE_EQ(p->fallProgress, 0.6);  // 6 cells per second
+    EXPECT_DOUBLE_EQ(p->fallSpeed, 11.0);    // + 50 per second
+    EXPECT_FALSE(p->diagonalStarted);
+    p->Update(0.1);
+    EXPECT_TRUE(p->arrived);
+    EXPECT_DOUBLE_EQ(p->fallProgress, 1.0);
+    EXPECT_DOUBLE_EQ(p->fallSpeed, 15.0);  // capped
+    // Straight on into a diagonal step: 0.7 of the speed, at most 10.5, and 0.7 of that per second.
+    p->col = 0;
+    p->row = 1;
+    p->targetCol = 1;
+    p->targetRow = 2;
+    p->fallProgress = 0;
+    p->arrived = false;
+    p->fallSpeed = 10.0;
+    p->Update(0.1);
+    EXPECT_TRUE(p->diagonalStarted);
+    EXPECT_NEAR(p->fallProgress, 7.0 * 0.1 * 0.7, 1e-12);
+    EXPECT_NEAR(p->fallSpeed, 7.5, 1e-12);
+    // The landing bounce lasts 4 pi / 30 s and leaves the piece on its cell.
+    p->falling = false;
+    p->col = 1;
+    p->row = 2;
+    p->dropIn = true;
+    p->dropInTime = 0;
+    double t = 0;
+    while (p->dropIn && t < 1) {
+        p->Update(0.01);
+        t += 0.01;
+    }
+    EXPECT_NEAR(t, 4 * 3.14159265358979 / 30, 0.011);
+    EXPECT_EQ(p->y, m.At(1, 2)->y);
+    EXPECT_DOUBLE_EQ(p->fallSpeed, 6.0);
+    delete p;
 }
