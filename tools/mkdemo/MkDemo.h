@@ -13,3 +13,4 @@ bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir);
 bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
+bool GenerateDemoMatch3Hud(const std::string& outDir);

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoScenes(out) && ok;
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
     ok = GenerateDemoMatch3(out) && ok;
+    ok = GenerateDemoMatch3Hud(out) && ok;
     return ok ? 0 : 1;
 }
