@@ -1,10 +1,12 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test`, `make test-asan`, `make bench`.
+# `make run` builds only the game and its data; the tests and the benchmark are built by their own
+# commands, so a newcomer's first window does not wait for them.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-asan bench clean
+.PHONY: deps configure game run test test-asan bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -12,19 +14,21 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+# The game folder: build/game/quillmoor3 and build/game/data.bin.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target game_folder
 
-run: build
+run: game
 	cd $(BUILD)/game && ./quillmoor3
 
-test: build
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target game_folder quillmoor_tests
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of their own.
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -DQM_SANITIZE=ON -DQM_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_ASAN) -j $(JOBS)
+	@cmake --build $(BUILD_ASAN) -j $(JOBS) --target game_folder quillmoor_tests
 	cd $(BUILD_ASAN) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: deps

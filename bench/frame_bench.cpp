@@ -171,6 +171,8 @@ int main() {
                     engineMs / directMs, static_cast<double>(engineDraws) / frames,
                     static_cast<double>(directDraws) / frames, engineSubmit / frames * 1000.0,
                     directSubmit / frames * 1000.0);
+        // Each row shows as soon as it is measured, also through a pipe.
+        std::fflush(stdout);
     };
 
     for (bool linear : {false, true}) {
@@ -181,6 +183,7 @@ int main() {
         else std::printf("\ntexture filter: linear\n");
         std::printf("%7s %16s %16s %8s %18s %18s %14s %14s\n", "N", "engine ms/frame", "direct ms/frame", "ratio",
                     "engine draws/frame", "direct draws/frame", "engine submit", "direct submit");
+        std::fflush(stdout);
         for (int n : {2000, 20000}) measure(n);
     }
 

@@ -17,8 +17,10 @@
 #include "engine/EngineGraphics.h"
 #include "engine/EngineHooks.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
 #include "platform/OpenUrl.h"
 #include "platform/ResourcePath.h"
+#include "platform/Utf8.h"
 
 bool g_windowedModeAvailable = true;
 VideoModeRequest g_requestVideoMode = nullptr;
@@ -135,9 +137,26 @@ bool HGE_Impl::System_Start() {
         SetError("System_Start: No frame function defined");
         return false;
     }
+    ApplyIcon();
     while (RunOnePass()) {
     }
     return false;
+}
+
+// HGE_ICON names the icon among the program's own resources; on Linux those are the game's data, as
+// the picture "icon\<name>.png" (pack first, then loose), read once the game has opened its pack.
+void HGE_Impl::ApplyIcon() {
+    if (icon.empty() || !video || !video->HasWindow()) return;
+    const std::string name = "icon\\" + icon + ".png";
+    const std::string lastError = errorMessage;  // a game without an icon is no error
+    uint32_t size = 0;
+    void* data = Resource_Load(name.c_str(), &size);
+    errorMessage = lastError;
+    if (!data) return;
+    plat::ImageArgb image;
+    if (plat::DecodeImage(data, size, false, image))
+        video->SetIcon(image.pixels.data(), image.width, image.height);
+    Resource_Free(data);
 }
 
 float HGE_Impl::ClampFrameStep(double elapsed, int framesPerSecond) {
@@ -270,7 +289,10 @@ void HGE_Impl::System_SetStateInt(hgeIntState state, int value) {
 
 void HGE_Impl::System_SetStateString(hgeStringState state, const char* value) {
     switch (state) {
-    case HGE_ICON: icon = value ? value : ""; break;
+    case HGE_ICON:
+        icon = value ? value : "";
+        if (initiated) ApplyIcon();
+        break;
     case HGE_TITLE:
         title = value ? value : "";
         // SDL takes UTF-8 titles as they are.
@@ -387,8 +409,8 @@ char* HGE_Impl::Resource_MakePath(const char* filename) {
 }
 
 wchar_t* HGE_Impl::Resource_MakePathW(const wchar_t* filename) {
-    std::wstring folder;
-    for (unsigned char c : appFolder) folder += static_cast<wchar_t>(c);  // byte-wise: UTF-8 kept as is
+    // The native folder is UTF-8; a wide path holds one code point per character.
+    const std::wstring folder = plat::WideFromUtf8(appFolder);
     if (!filename || !filename[0]) {
         widePathBuffer = folder;
     } else if (filename[0] == L'\\' || filename[0] == L'/' || filename[1] == L':') {

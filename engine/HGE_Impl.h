@@ -151,12 +151,15 @@ public:
     bool RunOnePass();
     // Queues an input event as the window procedure would (type, key, flags, point in window pixels;
     // x = -1 means the last known mouse position).
-    void BuildEvent(int type, int key, int flags, int x, int y, int wheel = 0);
+    // typed: the character the keyboard layout gave a key-down, -1 for the US table's.
+    void BuildEvent(int type, int key, int flags, int x, int y, int wheel = 0, int typed = -1);
     // Turns one platform event into engine events and state changes.
     void HandlePlatformEvent(const plat::PlatformEvent& event);
     // The frame step rule: a step above 0.2 s becomes the fixed step, or 0.01 s without one.
     static float ClampFrameStep(double elapsed, int fps);
     void SetError(const char* format, ...);
+    // The window's icon from the picture HGE_ICON names.
+    void ApplyIcon();
 
     // The last error text.
     std::string errorMessage;
@@ -178,6 +181,7 @@ public:
     bool initiated = false;
     bool active = false;
     bool quitRequested = false;
+    bool displayLost = false;  // the display went away: the loop ends, whatever the exit callback says
     std::unique_ptr<CEngineGraphics> gfx;
     plat::IVideo* video = nullptr;
     plat::IClock* clock = nullptr;

@@ -49,14 +49,27 @@ const char kSingles[] = "0\0001\0002\0003\0004\0005\0006\0007\0008\0009\000"
 
 void HGE_Impl::HandlePlatformEvent(const plat::PlatformEvent& e) {
     using plat::PlatformEvent;
-    if (e.type != PlatformEvent::Quit && e.type != PlatformEvent::FocusGained &&
-        e.type != PlatformEvent::FocusLost && e.type != PlatformEvent::Exposed)
-        keyMods = e.mods;
+    // Only keyboard and mouse events carry the modifiers; window events (minimise, restore, the
+    // maximise request) say nothing about them and must not wipe them.
+    switch (e.type) {
+    case PlatformEvent::KeyDown:
+    case PlatformEvent::KeyUp:
+    case PlatformEvent::MouseDown:
+    case PlatformEvent::MouseUp:
+    case PlatformEvent::MouseMove:
+    case PlatformEvent::MouseWheel: keyMods = e.mods; break;
+    default: break;
+    }
 
     switch (e.type) {
     case PlatformEvent::Quit:
         // The close button: the exit callback may veto.
         if (!exitFunc || exitFunc()) quitRequested = true;
+        break;
+    case PlatformEvent::DisplayLost:
+        // Nothing can be shown any more: no veto, straight to the game's shut-down.
+        displayLost = true;
+        quitRequested = true;
         break;
     case PlatformEvent::FocusGained:
     case PlatformEvent::Restored:
@@ -84,7 +97,7 @@ void HGE_Impl::HandlePlatformEvent(const plat::PlatformEvent& e) {
             if (!exitFunc || exitFunc()) quitRequested = true;
             break;
         }
-        BuildEvent(INPUT_KEYDOWN, e.key, e.repeat ? HGEINP_REPEAT : 0, -1, -1);
+        BuildEvent(INPUT_KEYDOWN, e.key, e.repeat ? HGEINP_REPEAT : 0, -1, -1, 0, e.chr);
         break;
     case PlatformEvent::KeyUp:
         BuildEvent(INPUT_KEYUP, e.key, 0, -1, -1);
@@ -107,7 +120,7 @@ void HGE_Impl::HandlePlatformEvent(const plat::PlatformEvent& e) {
     }
 }
 
-void HGE_Impl::BuildEvent(int type, int key, int flags, int x, int y, int wheel) {
+void HGE_Impl::BuildEvent(int type, int key, int flags, int x, int y, int wheel, int typed) {
     hgeInputEvent event{};
     event.type = type;
     event.chr = 0;
@@ -115,12 +128,13 @@ void HGE_Impl::BuildEvent(int type, int key, int flags, int x, int y, int wheel)
     if (type == INPUT_KEYDOWN) {
         if (!(flags & HGEINP_REPEAT) && key > 0 && key < 256) keyPressed[key] = 1;
         if (key > 0 && key < 256) keyState[key] = 1;
-        event.chr = plat::CharFromVirtualKey(key, keyMods);
+        event.chr = plat::CharForKeyDown(key, keyMods, typed);
     } else if (type == INPUT_KEYUP) {
         if (key > 0 && key < 256) {
             keyReleased[key] = 1;
             keyState[key] = 0;
         }
+        // SDL sends no text for a release: the table's character.
         event.chr = plat::CharFromVirtualKey(key, keyMods);
     }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/hge.h"
+#include "gui/DeferredDelete.h"
+#include "gui/Hint.h"
 #include "match3/M3Effect.h"
 #include "media/FlyingObject.h"
 #include "media/Picture.h"
@@ -132,6 +134,8 @@ CM3::CM3() = default;
 
 CM3::~CM3() {
     ClearBoard();
+    delete hint;
+    hint = nullptr;
     ReleasePalette();
     ReleaseResources();
     ReleaseFlowResources();
@@ -649,6 +653,27 @@ void CM3::CellToScreen(int col, int row, double& x, double& y) const {
     y = row * cellH + originY;
 }
 
+// ---- hints ---------------------------------------------------------------------------------------------------
+
+CHint* CM3::OpenHint(const char* file, int kind) {
+    if (hint) return nullptr;
+    hint = new CHint;
+    hint->Create(this, file, kind);
+    return hint;
+}
+
+void CM3::OpenComboHint(int flag, int item, double x, double y) {
+    const char* file = x < 512 ? (y < 380 ? "Hints\\combo_m4567_tl.xml" : "Hints\\combo_m4567_bl.xml")
+                               : (y < 380 ? "Hints\\combo_m4567_tr.xml" : "Hints\\combo_m4567_br.xml");
+    CHint* h = OpenHint(file, 0);
+    if (!h) return;
+    if (g_profiles) g_profiles->SetHintShown(flag);
+    if (h->set) {
+        h->set->SetItemAlpha(item, 1.0);
+        h->set->SetOrigin(x, y);
+    }
+}
+
 // ---- the frame step ---------------------------------------------------------------------------------------------
 
 void CM3::Update(double dt) {
@@ -710,9 +735,10 @@ void CM3::Update(double dt) {
     if (flowStarted) {
         UpdateFlow(dt);
     } else {
-        // A board built in memory runs without the level flow: no end test, no dialogs.
+        // A board built in memory runs without the level flow: no end test, no dialogs; an open hint still
+        // holds the shuffle.
         idleTime += dt;
-        UpdateShuffle(dt);
+        if (!hint) UpdateShuffle(dt);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "match3/M3Item.h"
 #include "match3/M3Shards.h"
 #include "match3/M3Types.h"
+#include "gui/PicturesSet.h"
 
 class CPicture;
 class CHint;
@@ -154,6 +155,14 @@ public:
     bool NoWallBetween(int c1, int r1, int c2, int r2) const;
     // Whether a slide blocked by a blast in this row may not advance this frame.
     bool SlideBlocked(int row) const;
+
+    // ---- hints ------------------------------------------------------------------------------------------
+    // A hint of the level from `file`, of `kind`; returns it, or null when one is already open.
+    CHint* OpenHint(const char* file, int kind);
+    // The tutorial hint over a half coin, key or drop: profile flag `flag`, picture-set item `item` shown,
+    // the file chosen by the piece's quarter of the screen.
+    void OpenComboHint(int flag, int item, double x, double y);
+    CHint* hint = nullptr;  // the open hint, owned; its close (531, 532) reaches OnMessage of the level flow
 
     // ---- the frame step ----------------------------------------------------------------------------------
     // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
@@ -301,7 +310,6 @@ public:
     CPicturesSet* failedDialog = nullptr;
     COptions* options = nullptr;
     CHelp* help = nullptr;
-    CHint* hint = nullptr;
     bool timedMode = false, movesLimitMode = false;
     double timePlayed = 0;
     bool endShown = false, completeShown = false;

@@ -232,8 +232,14 @@ void CM3CoinItem::SlideStep(double dt) {
         return;
     }
     sliding = false;
-    MoveIntoTarget(level, *this);
-    // The half-coin hint (profile hint 5, item 10) looks for a partner two cells away here.
+    if (!MoveIntoTarget(level, *this) || level.hint || level.HintShown(5)) return;
+    // A partner two cells away with a piece between that a swap could move: show how.
+    for (int c = 0; c < M3_COLS; ++c) {
+        const CM3CoinItem* other = CoinIn(level.ItemAt(c, row));
+        if (!other || std::abs(c - col) != 2 || other->sliding || (other->state != 7 && other->state != 8)) continue;
+        if (level.CanSwap(col, row, (col + c) / 2, row)) level.OpenComboHint(5, 10, x, y);
+        break;
+    }
 }
 
 void CM3CoinItem::Render(int layer) {
@@ -386,9 +392,15 @@ void CM3KeyItem::SlideStep(double dt) {
         level.BoardChanged();
         return;
     }
-    MoveIntoTarget(level, *this);
+    const bool moved = MoveIntoTarget(level, *this);
     slideAlpha = 1.0;
-    // The key hint (profile hint 6, item 11) looks for a locked coin two cells away here.
+    if (!moved || level.hint || level.HintShown(6)) return;
+    for (int c = 0; c < M3_COLS; ++c) {
+        const CM3CoinItem* coin = CoinIn(level.ItemAt(c, row));
+        if (!coin || std::abs(c - col) != 2 || coin->sliding || coin->state != 3) continue;
+        if (level.CanSwap(col, row, (col + c) / 2, row)) level.OpenComboHint(6, 11, x, y);
+        break;
+    }
 }
 
 void CM3KeyItem::Render(int layer) {
@@ -458,7 +470,10 @@ void CM3KapljaItem::Update(double dt) {
             Remove();
             level->BoardChanged();
         }
-        // The drop hint (profile hint 7, item 12) opens here over a shape two cells below.
+    }
+    if (!falling && !dying && row + 2 < M3_ROWS && !level->hint && !level->HintShown(7)) {
+        const CM3CoinItem* shape = CoinIn(level->ItemAt(col, row + 2));
+        if (shape && shape->state == 4 && level->CanSwap(col, row, col, row + 1)) level->OpenComboHint(7, 12, x, y);
     }
     if (sinking) {
         sinkProgress += 5 * dt;

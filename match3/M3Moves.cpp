@@ -2,9 +2,12 @@
 // runs, counting moves, the shuffle, and gravity with its spawn cells.
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/hge.h"
 #include "gui/Hint.h"
+#include "runtime/GameRandom.h"
+#include "runtime/Profiles.h"
 #include "match3/M3.h"
 #include "runtime/Globals.h"
 
@@ -84,8 +87,10 @@ bool CM3::CanSwap(int c1, int r1, int c2, int r2) {
         return false;
     }
     if (NoWallBetween(c1, r1, c2, r2)) return true;
-    // The wall hint ("Hints\through_the_wall.xml", profile hint 8) opens here when `armed`, with the hints.
-    (void)armed;
+    if (armed && !hint && OpenHint("Hints\\through_the_wall.xml", 0)) {
+        ++wallHintCount;
+        if (g_profiles) g_profiles->SetHintShown(8);
+    }
     return false;
 }
 
@@ -129,7 +134,7 @@ void CM3::OnMouseDown(double x, double y) {
 }
 
 void CM3::OnMouseMove(double x, double y) {
-    if (!CanAcceptInput() || startLock || !selected || !dragging) return;
+    if (DialogOpen() || !CanAcceptInput() || startLock || !selected || !dragging) return;
     const double dx = x - dragStartX, dy = y - dragStartY;
     if (dx * dx + dy * dy <= 100.0) return;
     int col = selCol, row = selRow;
@@ -173,7 +178,20 @@ void CM3::DoSwap(int c1, int r1, int c2, int r2) {
     lastSwap[1] = {c2, r2, true};
     ++moves;
     BoardChanged();
-    // The level-1 coin hint comes here with the coin hints.
+    if (levelIndex == 1 && !GameCompleted() && ++coinHintMoves >= 5 && coinHintCount < 2 && !hint) {
+        ++coinHintCount;
+        coinHintMoves = 0;
+        std::vector<const CM3Cell*> coinCells;
+        for (const CM3Cell* cell : cells) {
+            if (cell && cell->item && cell->item->kind == M3K_COIN && !cell->item->hit) coinCells.push_back(cell);
+        }
+        if (!coinCells.empty()) {
+            const CM3Cell* pick = coinCells[size_t(Game_Rand()) % coinCells.size()];
+            const char* file = pick->x < 512 ? (pick->y < 380 ? "Hints\\collect_all_coins_tl.xml" : "Hints\\collect_all_coins_bl.xml")
+                                             : (pick->y < 380 ? "Hints\\Collect_all_coins_tr.xml" : "Hints\\collect_all_coins_br.xml");
+            if (CHint* h = OpenHint(file, 0); h && h->set) h->set->SetOrigin(pick->x, pick->y);
+        }
+    }
     if (hint && hint->kind == 1) hint->Close();
 }
 

@@ -94,7 +94,7 @@ void CFlyingObject::SetDeepArcPath(double sx, double sy, double ex, double ey) {
     SetSymmetricArcPath(sx, sy, ex, ey, 0.5);
 }
 
-void CFlyingObject::Arrive() {
+void CFlyingObject::MoveToDistance() {
     vector2f p;
     path.Evaluate(p, float(dist));
     posX = p.x;
@@ -107,14 +107,14 @@ void CFlyingObject::UpdateAccelDecel(double dt) {
     dist = std::min(dist + speed * dt, length);
     if (dist < length * 0.5) speed += accel * dt;
     else speed = std::max(speed - accel * dt, 10.0);
-    Arrive();
+    MoveToDistance();
 }
 
 void CFlyingObject::UpdateAccelCruise(double dt) {
     if (done) return;
     dist = std::min(dist + speed * dt, length);
     if (dist < length * 0.5) speed += accel * dt;
-    Arrive();
+    MoveToDistance();
 }
 
 void CFlyingObject::UpdateAccelBrake(double dt) {
@@ -131,7 +131,7 @@ void CFlyingObject::UpdateAccelBrake(double dt) {
         }
         speed = std::max(speed - accel * e, 500.0);
     }
-    Arrive();
+    MoveToDistance();
 }
 
 double CFlyingObject::Heading(double step) const {

@@ -44,6 +44,6 @@ private:
     void SetRandomArcPath(double startX, double startY, double endX, double endY);
     void SetSymmetricArcPath(double startX, double startY, double endX, double endY, double k);
     void SetPath(double startX, double startY, const vector2f (&controls)[4]);
-    void Arrive();
+    void MoveToDistance();
     double Heading(double step) const;
 };

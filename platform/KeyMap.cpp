@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "platform/Utf8.h"
 #include "platform/Video.h"
 
 namespace plat {
@@ -62,6 +65,17 @@ int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
 
 int CharFromVirtualKey(int vk, int mods) {
     const bool shift = (mods & MOD_SHIFT) != 0;
+    const bool ctrlOnly = (mods & MOD_CTRL) && !(mods & MOD_ALT);
+    if (ctrlOnly) {
+        if (vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
+        if (vk == 0x0D) return '\n';
+        if (vk == 0x08) return 0x7F;
+        if (vk == 0x1B) return 0x1B;
+        if (vk == 0xDB) return 0x1B;
+        if (vk == 0xDC) return 0x1C;
+        if (vk == 0xDD) return 0x1D;
+        return 0;
+    }
     if (vk >= 'A' && vk <= 'Z') {
         const bool upper = shift != ((mods & MOD_CAPSLOCK) != 0);
         return upper ? vk : vk - 'A' + 'a';
@@ -76,6 +90,17 @@ int CharFromVirtualKey(int vk, int mods) {
     if (vk == 0x1B) return 0x1B;
     if (vk == 0x09) return '\t';
     return 0;
+}
+
+int CharForKeyDown(int vk, int mods, int typed) {
+    if (typed < 0 || ((mods & MOD_CTRL) && !(mods & MOD_ALT))) return CharFromVirtualKey(vk, mods);
+    return typed;
+}
+
+int Cp1252FromUtf8(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    return Cp1252FromCodePoint(NextUtf8CodePoint(p, text + std::strlen(text)));
 }
 
 }  // namespace plat

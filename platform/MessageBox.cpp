@@ -25,13 +25,14 @@ bool IsHeadless() {
 void ShowMessageBox(const char* text, const char* caption, unsigned flags) {
     text = text ? text : "";
     caption = caption ? caption : "";
+    // Standard error always: a box can be hidden behind the game, or closed unread.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
     if (!IsHeadless()) {
         Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
         if ((flags & 0xF0) == MB_ICONERROR) kind = SDL_MESSAGEBOX_ERROR;
         else if ((flags & 0xF0) == MB_ICONWARNING) kind = SDL_MESSAGEBOX_WARNING;
-        if (SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return;
+        SDL_ShowSimpleMessageBox(kind, caption, text, nullptr);
     }
-    std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 void SetHeadlessMessageBoxes(bool headless) { g_forceHeadless = headless; }

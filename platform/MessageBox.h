@@ -1,8 +1,8 @@
 // MessageBox.h: the game's few message boxes.
 //
 // Stands in for MessageBoxA. Real: SDL's simple message box (error, warning or information icon by the
-// flags). In a headless run (SDL's offscreen or dummy video driver, no display, or forced by a test) the
-// text goes to standard error and the call returns at once.
+// flags). The text also goes to standard error, always; in a headless run (SDL's offscreen or dummy
+// video driver, no display, or forced by a test) only there, and the call returns at once.
 #pragma once
 
 namespace plat {

@@ -2,14 +2,47 @@
 #include "platform/Video.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/KeyMap.h"
+#include "platform/Utf8.h"
 
 namespace plat {
 
 namespace {
 
 IVideo* g_videoOverride = nullptr;
+
+// Set inside Xlib's I/O error handler, read on the main thread after the Xlib call returns.
+std::atomic<bool> g_displayLost{false};
+
+// Xlib calls this when the connection to the X server breaks. It must not touch the display; it only
+// records the loss, so the game can leave through its shut-down (and save) once the call returns.
+int OnXIOError(Display*) {
+    if (!g_displayLost.exchange(true)) {
+        static const char kText[] = "Quillmoor3: the display went away; saving and closing.\n";
+        (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
+        // Should anything still hang on the dead connection, the process ends by itself.
+        alarm(20);
+    }
+    return 0;
+}
+
+// Xlib's default here is exit(), which would skip the save and run the static destructors on a dead
+// connection. Returning leaves the display marked broken: every later Xlib call on it returns at once.
+void OnXIOErrorExit(Display*, void*) {}
+
+bool IsInvisibleDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+                    std::strcmp(name, "evdev") == 0);
+}
 
 SDL_Window* AsWindow(void* window) { return static_cast<SDL_Window*>(window); }
 
@@ -41,16 +74,56 @@ int ButtonFromSdl(Uint8 button) {
 
 CSdlVideo::~CSdlVideo() { Shutdown(); }
 
+bool CSdlVideo::DisplayLost() { return g_displayLost.load(); }
+
+bool CSdlVideo::InitDriver(const char* driver) {
+    // Over an empty SDL_VIDEODRIVER too, which SDL would read as "try every driver".
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return ok;
+}
+
 bool CSdlVideo::Init() {
     if (initialised_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (DisplayLost()) return false;
+    initError_.clear();
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (named && named[0]) {
+        // Tests and the benchmark name their driver, offscreen included.
+        if (!InitDriver(nullptr)) {
+            initError_ = std::string(named) + " (" + SDL_GetError() + ")";
+            return false;
+        }
+    } else {
+        // Every real driver in SDL's order; SDL's own fallback to an invisible one is not taken.
+        bool ok = false;
+        const int count = SDL_GetNumVideoDrivers();
+        for (int i = 0; i < count && !ok; ++i) {
+            const char* driver = SDL_GetVideoDriver(i);
+            if (!driver || IsInvisibleDriver(driver)) continue;
+            ok = InitDriver(driver);
+            if (!ok) {
+                if (!initError_.empty()) initError_ += ", ";
+                initError_ += std::string(driver) + " (" + SDL_GetError() + ")";
+            }
+        }
+        if (!ok) {
+            if (initError_.empty()) initError_ = "no video driver";
+            return false;
+        }
+        initError_.clear();
+    }
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && std::strcmp(current, "x11") == 0) XSetIOErrorHandler(OnXIOError);
     initialised_ = true;
     return true;
 }
 
 void CSdlVideo::Shutdown() {
     DestroyWindow();
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // On a dead connection SDL's clean-up would wait for the server for ever; the process ends soon.
+    if (initialised_ && !DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     initialised_ = false;
 }
 
@@ -86,6 +159,11 @@ bool CSdlVideo::CreateWindow(const char* title, int width, int height, bool full
     window_ = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                flags);
     if (!window_) return false;
+    sizeKnown_ = false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(AsWindow(window_), &info) && info.subsystem == SDL_SYSWM_X11)
+        XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
     context_ = SDL_GL_CreateContext(AsWindow(window_));
     if (!context_) {
         DestroyWindow();
@@ -96,22 +174,38 @@ bool CSdlVideo::CreateWindow(const char* title, int width, int height, bool full
 }
 
 void CSdlVideo::DestroyWindow() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    // After a display loss the handles are only forgotten: SDL would spin on the dead connection.
+    if (!DisplayLost()) {
+        if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        if (window_) SDL_DestroyWindow(AsWindow(window_));
+    }
     context_ = nullptr;
-    if (window_) SDL_DestroyWindow(AsWindow(window_));
     window_ = nullptr;
+    sizeKnown_ = false;
 }
 
 void CSdlVideo::ShowWindow() {
-    if (window_) SDL_ShowWindow(AsWindow(window_));
+    if (!Usable()) return;
+    SDL_ShowWindow(AsWindow(window_));
+    sizeKnown_ = false;
 }
 
 void CSdlVideo::SetTitle(const char* utf8) {
-    if (window_ && utf8) SDL_SetWindowTitle(AsWindow(window_), utf8);
+    if (Usable() && utf8) SDL_SetWindowTitle(AsWindow(window_), utf8);
+}
+
+void CSdlVideo::SetIcon(const uint32_t* argb, int width, int height) {
+    if (!Usable() || !argb || width <= 0 || height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(AsWindow(window_), surface);
+    SDL_FreeSurface(surface);
 }
 
 bool CSdlVideo::SetWindowMode(int width, int height, bool fullscreen) {
-    if (!window_) return false;
+    if (!Usable()) return false;
+    sizeKnown_ = false;
     windowedWidth_ = width;
     windowedHeight_ = height;
     if (fullscreen) {
@@ -127,39 +221,87 @@ bool CSdlVideo::SetWindowMode(int width, int height, bool fullscreen) {
     return true;
 }
 
+// SDL reports the size it asked for; on X11 the server knows the size the window really has (a
+// full-screen request that no window manager granted leaves it as it was). Measured again after every
+// window event and mode change, not on every call: each measure is a round trip to the server.
+void CSdlVideo::MeasureWindow() {
+    if (sizeKnown_) return;
+    int w = 0, h = 0, dw = 0, dh = 0;
+    if (Usable()) {
+        SDL_GetWindowSize(AsWindow(window_), &w, &h);
+        SDL_GL_GetDrawableSize(AsWindow(window_), &dw, &dh);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(AsWindow(window_), &info) && info.subsystem == SDL_SYSWM_X11) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+                attributes.width > 0 && attributes.height > 0 && !DisplayLost()) {
+                // X11 windows have no scale between window units and pixels.
+                w = dw = attributes.width;
+                h = dh = attributes.height;
+            }
+        }
+        sizeKnown_ = !DisplayLost();
+    }
+    realWidth_ = w;
+    realHeight_ = h;
+    realDrawableW_ = dw;
+    realDrawableH_ = dh;
+}
+
 void CSdlVideo::GetWindowSize(int* width, int* height) {
-    int w = 0, h = 0;
-    if (window_) SDL_GetWindowSize(AsWindow(window_), &w, &h);
-    if (width) *width = w;
-    if (height) *height = h;
+    MeasureWindow();
+    if (width) *width = realWidth_;
+    if (height) *height = realHeight_;
 }
 
 void CSdlVideo::GetDrawableSize(int* width, int* height) {
-    int w = 0, h = 0;
-    if (window_) SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
-    if (width) *width = w;
-    if (height) *height = h;
+    MeasureWindow();
+    if (width) *width = realDrawableW_;
+    if (height) *height = realDrawableH_;
 }
 
 void CSdlVideo::RestoreFromMaximize() {
-    if (window_) SDL_RestoreWindow(AsWindow(window_));
+    if (!Usable()) return;
+    SDL_RestoreWindow(AsWindow(window_));
+    sizeKnown_ = false;
 }
 
-bool CSdlVideo::SetSwapInterval(int interval) { return context_ && SDL_GL_SetSwapInterval(interval) == 0; }
+bool CSdlVideo::SetSwapInterval(int interval) {
+    return context_ && !DisplayLost() && SDL_GL_SetSwapInterval(interval) == 0;
+}
 
 void CSdlVideo::SwapBuffers() {
-    if (window_) SDL_GL_SwapWindow(AsWindow(window_));
+    if (Usable()) SDL_GL_SwapWindow(AsWindow(window_));
+}
+
+// The character of a key-down comes in SDL's text event right behind it; it is taken into the
+// key-down, as the engine delivered a key and its character in one message. -1 when no text followed
+// (keys that type nothing, Ctrl with a letter) or the text is more than one character (an input
+// method's commit, which is no key's character). Text that no key-down takes is dropped.
+static int TakeTypedCharacter() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != SDL_TEXTINPUT)
+        return -1;
+    const char* p = next.text.text;
+    const char* end = p + SDL_strlen(p);
+    const int32_t first = NextUtf8CodePoint(p, end);
+    if (first < 0 || p != end) return -1;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return Cp1252FromCodePoint(first);
 }
 
 bool CSdlVideo::PollEvent(PlatformEvent& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (initialised_ && !DisplayLost() && SDL_PollEvent(&e)) {
         out = PlatformEvent{};
         switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             out.type = PlatformEvent::Quit;
             return true;
         case SDL_WINDOWEVENT:
+            sizeKnown_ = false;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = PlatformEvent::FocusGained; return true;
             case SDL_WINDOWEVENT_FOCUS_LOST: out.type = PlatformEvent::FocusLost; return true;
@@ -183,6 +325,7 @@ bool CSdlVideo::PollEvent(PlatformEvent& out) {
             out.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
             out.mods = ModsFromSdl(e.key.keysym.mod);
             out.repeat = e.key.repeat != 0;
+            if (e.type == SDL_KEYDOWN) out.chr = TakeTypedCharacter();
             GetMouseState(&out.x, &out.y, nullptr);
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -215,21 +358,29 @@ bool CSdlVideo::PollEvent(PlatformEvent& out) {
             break;
         }
     }
+    if (DisplayLost() && !lostReported_) {
+        lostReported_ = true;
+        out = PlatformEvent{};
+        out.type = PlatformEvent::DisplayLost;
+        return true;
+    }
     return false;
 }
 
 void CSdlVideo::WarpMouse(int x, int y) {
-    if (window_) SDL_WarpMouseInWindow(AsWindow(window_), x, y);
+    if (Usable()) SDL_WarpMouseInWindow(AsWindow(window_), x, y);
 }
 
-void CSdlVideo::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void CSdlVideo::ShowSystemCursor(bool show) {
+    if (initialised_ && !DisplayLost()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void CSdlVideo::GetMouseState(int* x, int* y, bool* inside) {
     int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
+    if (initialised_ && !DisplayLost()) SDL_GetMouseState(&mx, &my);
     if (x) *x = mx;
     if (y) *y = my;
-    if (inside) *inside = window_ && SDL_GetMouseFocus() == AsWindow(window_);
+    if (inside) *inside = Usable() && SDL_GetMouseFocus() == AsWindow(window_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -260,8 +411,15 @@ bool CHeadlessVideo::SetWindowMode(int w, int h, bool fs) {
 }
 
 void CHeadlessVideo::GetWindowSize(int* w, int* h) {
-    if (w) *w = width;
-    if (h) *h = height;
+    if (w) *w = grantedWidth > 0 ? grantedWidth : width;
+    if (h) *h = grantedHeight > 0 ? grantedHeight : height;
+}
+
+void CHeadlessVideo::GetDrawableSize(int* w, int* h) {
+    int ww = 0, wh = 0;
+    GetWindowSize(&ww, &wh);
+    if (w) *w = static_cast<int>(ww * pixelRatio);
+    if (h) *h = static_cast<int>(wh * pixelRatio);
 }
 
 bool CHeadlessVideo::PollEvent(PlatformEvent& event) {
@@ -279,11 +437,32 @@ void CHeadlessVideo::GetMouseState(int* x, int* y, bool* inside) {
 
 // ---------------------------------------------------------------------------------------------------------
 
+// Never destroyed: a static destructor runs at exit, also from inside Xlib's exit on a lost display,
+// where any SDL call would hang. The shell shuts the video down itself.
 IVideo* Video() {
-    static CSdlVideo sdlVideo;
-    return g_videoOverride ? g_videoOverride : &sdlVideo;
+    static CSdlVideo* sdlVideo = new CSdlVideo;
+    return g_videoOverride ? g_videoOverride : sdlVideo;
 }
 
 void SetVideoForTests(IVideo* video) { g_videoOverride = video; }
+
+void PushSdlKeyForTests(int scancode, int keycode, int mods, const char* text) {
+    SDL_Event e;
+    if (scancode) {
+        SDL_zero(e);
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+        e.key.keysym.sym = keycode;
+        e.key.keysym.mod = static_cast<Uint16>(mods);
+        SDL_PushEvent(&e);
+    }
+    if (text) {
+        SDL_zero(e);
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+}
 
 }  // namespace plat

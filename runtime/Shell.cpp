@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "gui/WidgetManager.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourcePath.h"
 #include "platform/Video.h"
 #include "runtime/DataPack.h"
 #include "runtime/GameRandom.h"
@@ -41,9 +45,28 @@ void CheckWindowedModeAvailable() {
     }
 }
 
+// The first file the game reads: where it is found loose, loose files can stand in for the pack.
+const char kFirstResource[] = "dialogs\\logogui.txt";
+
+// Without the pack and without loose files the game would show an empty screen; the player is told
+// which file is missing and where it was looked for. The game goes on: it has nothing else to do.
+void ReportMissingData() {
+    const std::string folder = plat::ProgramFolder();
+    if (!plat::ResolveResourcePath(folder, kFirstResource).empty()) return;
+    const std::string text = "The game's data file \"data.bin\" was not found in " + folder +
+                             " (and no loose data files are there either).";
+    plat::ShowMessageBox(text.c_str(), "Quillmoor3", plat::MB_ICONERROR);
+}
+
 }  // namespace
 
 int QuillmoorMain() {
+    // 0. A display to show the game on. Without one the game would run unseen for ever.
+    if (!plat::Video()->Init()) {
+        std::fprintf(stderr, "Quillmoor3: No display. Tried: %s\n", plat::Video()->InitError().c_str());
+        return 1;
+    }
+
     // 1. Small desktops run full screen only.
     CheckWindowedModeAvailable();
 
@@ -96,7 +119,10 @@ int QuillmoorMain() {
     static std::unique_ptr<CDataPack> resourcePack;
     resourcePack = std::make_unique<CDataPack>();
     g_resourcePack = resourcePack.get();
-    if (!g_resourcePack->Open()) g_hge->System_Log("Error: resource pack init failure");
+    if (!g_resourcePack->Open()) {
+        g_hge->System_Log("Error: resource pack init failure");
+        ReportMissingData();
+    }
     g_packRead = ReadFromResourcePack;
     g_widgetManager = new CWidgetManager;
     g_updatingObjects = new CUpdatingObjectList;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the demo data need.
-# A no-op when all are present; runs apt-get update first whenever something is missing.
+# Installs the Debian packages that the build, the tests and the demo data use, and nothing else.
+# A no-op when all are present; runs apt-get update first whenever something is missing. As a user
+# without sudo it installs nothing and says what to run as root.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config make
-  libsdl2-dev libsdl2-image-dev libepoxy-dev
+  libsdl2-dev libsdl2-image-dev libepoxy-dev libx11-dev
   libtinyxml-dev libvorbis-dev libogg-dev
-  zlib1g-dev libminizip-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libfreetype-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
 )
 
@@ -20,8 +21,28 @@ for p in "${PACKAGES[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+root_help() {
+  cat >&2 <<MSG
+These packages are missing: ${missing[*]}
+Installing them needs root. Run as root:
+
+  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}
+
+then run make again.
+MSG
+  exit 1
+}
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  # sudo that works without a password, or can ask for one on a terminal.
+  if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+    SUDO=(sudo)
+  else
+    root_help
+  fi
+fi
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# sudo passes the variable on only when it is given on its command line.
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update || root_help
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" || root_help

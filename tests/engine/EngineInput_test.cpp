@@ -19,6 +19,12 @@ PlatformEvent Key(PlatformEvent::Type type, int vk, int mods = 0, bool repeat = 
     return e;
 }
 
+PlatformEvent Typed(int vk, int chr, int mods = 0) {
+    PlatformEvent e = Key(PlatformEvent::KeyDown, vk, mods);
+    e.chr = chr;
+    return e;
+}
+
 PlatformEvent Mouse(PlatformEvent::Type type, int x, int y, int button = 0, int clicks = 1, int wheel = 0) {
     PlatformEvent e;
     e.type = type;
@@ -42,7 +48,7 @@ struct InputCase {
 }  // namespace
 
 TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
-    const int ALT = plat::MOD_ALT, SHIFT = plat::MOD_SHIFT, CAPS = plat::MOD_CAPSLOCK;
+    const int ALT = plat::MOD_ALT, SHIFT = plat::MOD_SHIFT, CAPS = plat::MOD_CAPSLOCK, CTRL = plat::MOD_CTRL;
     const InputCase cases[] = {
         {"Alt+Enter is one key-down with the Alt flag", WINDOW,
          {Key(PlatformEvent::KeyDown, HGEK_ENTER, ALT)},
@@ -87,6 +93,22 @@ TEST(EngineInput, PlatformEventsBecomeEngineEvents) {
         {"a maximise request is the title-bar double click", WINDOW,
          {Mouse(PlatformEvent::MaximizeRequest, 0, 0)},
          {{INPUT_CAPTIONDBLCLICK, 0, 0, 0, 0, 0, 0}}},
+        {"the layout's character wins over the US table", WINDOW,
+         {Typed(HGEK_2, 0xE9), Typed(HGEK_Y, 'z'), Typed(0, 0xF6), Typed(HGEK_A, 'Q', SHIFT)},
+         {{INPUT_KEYDOWN, HGEK_2, 0, 0xE9, 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_Y, 0, 'z', 0, 0, 0},
+          {INPUT_KEYDOWN, 0, 0, 0xF6, 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_A, HGEINP_SHIFT, 'Q', 0, 0, 0}}},
+        {"Ctrl with a letter is its control code, never a printable character", WINDOW,
+         {Key(PlatformEvent::KeyDown, HGEK_A, CTRL), Typed(HGEK_Z, 'z', CTRL), Key(PlatformEvent::KeyDown, HGEK_1, CTRL),
+          Key(PlatformEvent::KeyDown, HGEK_ENTER, CTRL)},
+         {{INPUT_KEYDOWN, HGEK_A, HGEINP_CTRL, 1, 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_Z, HGEINP_CTRL, 26, 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_1, HGEINP_CTRL, 0, 0, 0, 0},
+          {INPUT_KEYDOWN, HGEK_ENTER, HGEINP_CTRL, '\n', 0, 0, 0}}},
+        {"Ctrl+Alt is AltGr: the typed character stays", WINDOW,
+         {Typed(HGEK_Q, '@', CTRL | ALT)},
+         {{INPUT_KEYDOWN, HGEK_Q, HGEINP_CTRL | HGEINP_ALT, '@', 0, 0, 0}}},
         {"Alt+F4 closes and queues nothing", WINDOW,
          {Key(PlatformEvent::KeyDown, HGEK_F4, ALT)},
          {}},
@@ -151,6 +173,30 @@ TEST(EngineInput, KeyStateAndThisFrameKeys) {
     EXPECT_FALSE(hge->Input_GetKeyState(HGEK_B));
     EXPECT_TRUE(hge->Input_KeyUp(HGEK_B));
     EXPECT_FALSE(hge->Input_GetKeyState(HGEK_SHIFT));
+    hge->Release();
+}
+
+// Window events carry no modifier state; a Shift held through a minimise, a restore or a maximise
+// request is still held.
+TEST(EngineInput, WindowEventsKeepTheModifiers) {
+    plat::CHeadlessVideo video;
+    plat::CScriptedClock clock;
+    CScopedPlatform platform(&video, &clock);
+    HGE_Impl* hge = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
+    hge->HandlePlatformEvent(Key(PlatformEvent::KeyDown, HGEK_SHIFT, plat::MOD_SHIFT | plat::MOD_CTRL));
+    for (PlatformEvent::Type type : {PlatformEvent::Minimized, PlatformEvent::Restored, PlatformEvent::MaximizeRequest,
+                                     PlatformEvent::FocusLost, PlatformEvent::FocusGained, PlatformEvent::Exposed}) {
+        PlatformEvent e;
+        e.type = type;
+        hge->HandlePlatformEvent(e);
+        EXPECT_TRUE(hge->Input_GetKeyState(HGEK_SHIFT)) << type;
+        EXPECT_TRUE(hge->Input_GetKeyState(HGEK_CTRL)) << type;
+    }
+    hge->HandlePlatformEvent(Key(PlatformEvent::KeyDown, HGEK_A, plat::MOD_SHIFT | plat::MOD_CTRL));
+    hgeInputEvent e{};
+    while (hge->Input_GetEvent(&e)) {
+    }
+    EXPECT_EQ(e.flags, HGEINP_SHIFT | HGEINP_CTRL);
     hge->Release();
 }
 

@@ -215,6 +215,19 @@ TEST_F(EngineTest, QuitEndsTheLoopAndTheExitCallbackMayVeto) {
     hge->frameFunc = nullptr;
 }
 
+// With the display gone there is no window to keep open: the loop ends whatever the exit callback says.
+TEST_F(EngineTest, DisplayLossEndsTheLoopWithoutAVeto) {
+    hge->System_SetStateFunc(HGE_FRAMEFUNC, CountFrame);
+    hge->System_SetStateFunc(HGE_EXITFUNC, [] { return false; });
+    hge->active = true;
+    plat::PlatformEvent lost;
+    lost.type = plat::PlatformEvent::DisplayLost;
+    video.events.push_back(lost);
+    EXPECT_FALSE(hge->RunOnePass());
+    hge->frameFunc = nullptr;
+    hge->exitFunc = nullptr;
+}
+
 TEST_F(EngineTest, FocusCallbacksFollowActivation) {
     static int gained = 0, lost = 0;
     gained = lost = 0;
@@ -282,4 +295,7 @@ TEST_F(EngineTest, MakePathUnderTheProgramFolder) {
     EXPECT_EQ(std::wstring(hge->Resource_MakePathW(L"")), L"/opt/quillmoor3/");
     EXPECT_EQ(std::wstring(hge->Resource_MakePathW(L"graph/a.png")), L"/opt/quillmoor3/graph/a.png");
     EXPECT_EQ(std::wstring(hge->Resource_MakePathW(L"graph\\a.png")), L"/opt/quillmoor3/graph/a.png");
+    // A folder name in UTF-8 becomes one wide character per code point, not one per byte.
+    hge->appFolder = "/home/zo\xC3\xAB/Spi\xE2\x82\xAC/";
+    EXPECT_EQ(std::wstring(hge->Resource_MakePathW(L"a.png")), L"/home/zo\u00EB/Spi\u20AC/a.png");
 }

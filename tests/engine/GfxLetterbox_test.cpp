@@ -249,3 +249,91 @@ TEST(GfxProbeWideMode, FalseWithoutADesktopMode) {
     EXPECT_FALSE(engine.hge->System_ProbeWideMode(1024, 768));
     EXPECT_STREQ(engine.hge->System_GetErrorMessage(), "Can't determine desktop video mode");
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// The window the game really got
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Where the logical screen's corners land in the drawable, and the mouse at the window's centre.
+struct ScreenFit {
+    float left, top, right, bottom;
+    float mouseX, mouseY;
+};
+
+ScreenFit FitNow(CRecordingGraphics& engine) {
+    HGE_Impl& hge = *engine.hge;
+    EXPECT_TRUE(hge.Gfx_BeginScene(0));
+    hge.Gfx_EndScene();
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    engine.video.GetDrawableSize(&dw, &dh);
+    engine.video.GetWindowSize(&ww, &wh);
+    EXPECT_EQ(engine.renderer.boundWidth, dw);  // the viewport is the whole drawable
+    EXPECT_EQ(engine.renderer.boundHeight, dh);
+    ScreenFit fit{};
+    ToDrawable(engine.Gfx(), dw, dh, 0, 0, &fit.left, &fit.top);
+    ToDrawable(engine.Gfx(), dw, dh, 1024, 768, &fit.right, &fit.bottom);
+    plat::PlatformEvent move;
+    move.type = plat::PlatformEvent::MouseMove;
+    move.x = ww / 2;
+    move.y = wh / 2;
+    hge.HandlePlatformEvent(move);
+    hge.Input_GetMousePos(&fit.mouseX, &fit.mouseY);
+    hge.Input_MapScreenToLogical(&fit.mouseX, &fit.mouseY);
+    return fit;
+}
+
+}  // namespace
+
+// Without a window manager a full-screen request on a 1920 x 1080 desktop leaves the window at
+// 1024 x 768; a scaled desktop gives a drawable of twice the window's units. Either way the logical
+// screen is drawn whole and centred in the drawable the window has, and the mouse follows it.
+TEST(GfxLetterbox, TheScreenFollowsTheDrawableTheWindowReallyHas) {
+    struct Case {
+        const char* what;
+        bool windowed;
+        int grantedW, grantedH;
+        double pixelRatio;
+        float left, top, right, bottom;  // the logical screen in drawable pixels
+    } cases[] = {
+        {"full screen not granted", false, 1024, 768, 1.0, 127.5f, 96, 895.5f, 672},
+        {"full screen on a scaled desktop", false, 960, 540, 2.0, 239, 0, 1679, 1080},
+        {"a window on a scaled desktop", true, 0, 0, 2.0, 0, 0, 2048, 1536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingGraphics engine;
+        engine.SetDesktop(1920, 1080, 60, {{1024, 768, 60}, {1920, 1080, 60}});
+        engine.hge->System_SetStateBool(HGE_WINDOWED, c.windowed);
+        engine.video.grantedWidth = c.grantedW;
+        engine.video.grantedHeight = c.grantedH;
+        engine.video.pixelRatio = c.pixelRatio;
+        ASSERT_TRUE(engine.Start());
+        const ScreenFit fit = FitNow(engine);
+        EXPECT_NEAR(fit.left, c.left, 1.0);
+        EXPECT_NEAR(fit.top, c.top, 1.0);
+        EXPECT_NEAR(fit.right, c.right, 1.0);
+        EXPECT_NEAR(fit.bottom, c.bottom, 1.0);
+        EXPECT_NEAR(fit.mouseX, 512, 1.5);
+        EXPECT_NEAR(fit.mouseY, 384, 1.5);
+    }
+}
+
+// The window manager answers a mode change later than the request: the next scene takes the new size.
+TEST(GfxLetterbox, ASizeChangeAfterStartUpIsFollowed) {
+    CRecordingGraphics engine;
+    engine.SetDesktop(1920, 1080, 60, {{1024, 768, 60}, {1920, 1080, 60}});
+    ASSERT_TRUE(engine.Start());
+    ScreenFit fit = FitNow(engine);
+    EXPECT_NEAR(fit.left, 240, 1.0);  // 1440 x 1080 in the middle of 1920 x 1080
+    EXPECT_NEAR(fit.right, 1680, 1.0);
+
+    engine.video.grantedWidth = 1024;
+    engine.video.grantedHeight = 768;
+    fit = FitNow(engine);
+    EXPECT_NEAR(fit.left, 127.5, 1.0);
+    EXPECT_NEAR(fit.bottom, 672, 1.0);
+    EXPECT_NEAR(fit.mouseX, 512, 1.5);
+    EXPECT_NEAR(fit.mouseY, 384, 1.5);
+}

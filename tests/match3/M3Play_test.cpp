@@ -64,6 +64,7 @@ protected:
         m.FinishStartSequence();
         for (int i = 0; i < maxMoves; ++i) {
             Settle(m);
+            DismissHint(m);
             EXPECT_TRUE(m.CheckPieceOwnership());
             if (m.CoinsLeft() == 0) return m.moves;
             Move mv;
@@ -110,6 +111,40 @@ TEST_F(M3Play, TheDemoLevelsArePlayedToABoardWithoutCoins) {
             if (moves < 0 && level_) ADD_FAILURE() << Dump(*level_, 15, 13);
         }
     }
+}
+
+TEST_F(M3Play, TheFirstLevelPointsAtACoinEveryFiveMovesTwiceAndTheHintHoldsTheClicks) {
+    CM3& m = BareLevel();
+    m.levelIndex = 1;
+    Board(m, {"0010", "1230", "2301"});
+    CM3CoinItem* coin = Coin(m, 3, 2, 1);
+    m.moves = 1;
+    m.coinHintMoves = 3;
+    m.DoSwap(2, 0, 3, 0);
+    EXPECT_EQ(m.hint, nullptr);  // four valid moves
+    Settle(m);
+    Board(m, {"0010"});
+    m.coinHintMoves = 4;
+    m.DoSwap(2, 0, 3, 0);
+    ASSERT_NE(m.hint, nullptr);
+    EXPECT_EQ(m.hint->kind, 0);
+    EXPECT_EQ(m.coinHintCount, 1);
+    ASSERT_NE(m.hint->set, nullptr);
+    EXPECT_EQ(m.hint->set->originX, coin->x);
+    for (int i = 0; i < 90; ++i) m.Update(1.0 / 60);
+    Click(m, 0, 1);
+    EXPECT_FALSE(m.selected);  // the hint takes the clicks
+    DismissHint(m);
+    EXPECT_EQ(m.hint, nullptr);
+    Click(m, 0, 1);
+    EXPECT_TRUE(m.selected);
+    // Twice at most.
+    m.coinHintCount = 2;
+    m.coinHintMoves = 4;
+    Settle(m);
+    Board(m, {"0010"});
+    m.DoSwap(2, 0, 3, 0);
+    EXPECT_EQ(m.hint, nullptr);
 }
 
 class M3Damaged : public CM3Fixture {};

@@ -10,6 +10,8 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
+#include "gui/DeferredDelete.h"
+#include "gui/Hint.h"
 #include "match3/M3.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -120,6 +122,7 @@ public:
     // Frames of 1/60 s until nothing moves (or the limit).
     void Settle(CM3& m, int maxFrames = 2000) {
         for (int i = 0; i < maxFrames; ++i) {
+            DismissHint(m);
             m.Update(1.0 / 60);
             if (Quiet(m)) return;
         }
@@ -152,6 +155,12 @@ public:
             s += '\n';
         }
         return s;
+    }
+    // The open hint fades out, as a click on it would end: the level hears of it and lets it go.
+    static void DismissHint(CM3& m) {
+        if (!m.hint) return;
+        CDeferredDelete::CPass pass;
+        m.hint->OnMessage(10000, m.hint->set);
     }
     // A click at the centre of a cell, through the level's mouse handler.
     void Click(CM3& m, int col, int row) {

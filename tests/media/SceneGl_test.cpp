@@ -133,6 +133,17 @@ TEST(SceneGl, DemoScenesNormalAndMirrored) {
         CScene2D* star = g_resources->GetScene("graph\\scenes\\star.scn");
         ASSERT_NE(emblem, nullptr);
         ASSERT_NE(star, nullptr);
+        // The match-3 scenes along the bottom, at the frames and angles the board would show.
+        const char* const row[] = {"graph\\m3\\drop_idle.scn", "graph\\m3\\zhuk\\fig_spec_BUG_anim_idle_01.scn",
+                                   "graph\\m3\\zhuk\\fig_spec_BUG_anim_go.scn", "graph\\m3\\zhuk\\fig_spec_BUG_anim_fly.scn",
+                                   "graph\\m3\\Bonus\\bonus_m4_anim.scn", "graph\\m3\\Bonus\\bonus_m5_anim.scn",
+                                   "graph\\m3\\Bonus\\bonus_m6_anim.scn", "graph\\m3\\Bonus\\bonus_m7_anim.scn",
+                                   "graph\\m3\\Bonus\\IFACE_bonuses_label_BOOM.scn"};
+        std::vector<CScene2D*> pieces;
+        for (const char* name : row) {
+            pieces.push_back(g_resources->GetScene(name));
+            ASSERT_NE(pieces.back(), nullptr) << name;
+        }
         CEngineGraphics& gfx = *HGE_Impl::Instance()->gfx;
         std::filesystem::create_directories(QM_ARTIFACT_DIR);
         for (Shot& shot : shots) {
@@ -142,6 +153,11 @@ TEST(SceneGl, DemoScenesNormalAndMirrored) {
             emblem->Render(0, 1.0, 280, 384, 0, shot.mirror, 2.0);
             star->Render(7, 1.0, 620, 300, 0.3, shot.mirror, 1.5);
             star->Render(22, 0.6, 820, 520, -0.4, shot.mirror, 1.0);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const double angle = i >= 1 && i <= 3 ? 0.5 * double(i - 1) : 0.0;  // the ladybug turns as it goes
+                pieces[i]->Render(int(i * 3) % pieces[i]->frameCount, 1.0, 80.0 + double(i) * 108.0, 690, angle,
+                                  shot.mirror, i >= 1 && i <= 3 ? 0.7 * 1.4 : 1.0);
+            }
             gfx.Flush();
             g_hge->System_Snapshot(shot.artifact.c_str());
             const LetterboxGeometry& geo = gfx.Geometry();
@@ -153,6 +169,7 @@ TEST(SceneGl, DemoScenesNormalAndMirrored) {
             if (!gfx.Renderer()->ReadPixels(0, 0, shot.w, shot.h, shot.pixels.data())) shot.pixels.clear();
             g_hge->Gfx_EndScene();
         }
+        for (CScene2D* piece : pieces) g_resources->ReleaseScene(piece);
         g_resources->ReleaseScene(emblem);
         g_resources->ReleaseScene(star);
     }

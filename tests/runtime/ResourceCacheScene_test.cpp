@@ -64,13 +64,39 @@ TEST_F(CacheSceneTest, ASceneIsLoadedOnceAndItsTextureHandedBackWithIt) {
     g_resources->ReleaseScene(again);
 }
 
-TEST_F(CacheSceneTest, TheAnimatedDemoSceneHasThirtyFrames) {
+TEST_F(CacheSceneTest, EveryDemoSceneLoadsWithItsFrames) {
     ASSERT_TRUE(run.initiated && packOpened);
+    struct Case {
+        const char* name;
+        int frames;
+    };
+    const Case cases[] = {
+        {"graph\\scenes\\emblem.scn", 1},
+        {"graph\\scenes\\star.scn", 30},
+        {"graph\\m3\\drop_idle.scn", 30},
+        {"graph\\m3\\zhuk\\fig_spec_BUG_anim_idle_01.scn", 30},
+        {"graph\\m3\\zhuk\\fig_spec_BUG_anim_idle_02.scn", 30},
+        {"graph\\m3\\zhuk\\fig_spec_BUG_anim_go.scn", 20},
+        {"graph\\m3\\zhuk\\fig_spec_BUG_anim_fly.scn", 20},
+        {"graph\\m3\\Bonus\\bonus_m4_anim.scn", 30},
+        {"graph\\m3\\Bonus\\bonus_m5_anim.scn", 30},
+        {"graph\\m3\\Bonus\\bonus_m6_anim.scn", 30},
+        {"graph\\m3\\Bonus\\bonus_m7_anim.scn", 30},
+        {"graph\\m3\\Bonus\\IFACE_bonuses_label_BOOM.scn", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScene2D* scene = g_resources->GetScene(c.name);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->frameCount, c.frames);
+        for (const auto& m : scene->materials) EXPECT_NE(m->picture, nullptr);
+        g_resources->ReleaseScene(scene);
+    }
+    // The animated star breathes: one opacity key a frame.
     CScene2D* star = g_resources->GetScene("graph\\scenes\\star.scn");
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(star->frameCount, 30);
-    EXPECT_EQ(star->mode, 0);
     EXPECT_EQ(star->materials[0]->opacity.size(), 30u);
+    EXPECT_NE(star->materials[0]->opacity[0], star->materials[0]->opacity[7]);
     g_resources->ReleaseScene(star);
 }
 

@@ -5,7 +5,9 @@
 // ends the run there.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -26,6 +28,7 @@ public:
 
     bool Init() override { return inner_->Init(); }
     void Shutdown() override { inner_->Shutdown(); }
+    std::string InitError() const override { return inner_->InitError(); }
     bool GetDesktopMode(plat::DisplayMode& mode) override { return inner_->GetDesktopMode(mode); }
     std::vector<plat::DisplayMode> GetDisplayModes() override { return inner_->GetDisplayModes(); }
     bool CreateWindow(const char* title, int w, int h, bool fs) override { return inner_->CreateWindow(title, w, h, fs); }
@@ -38,12 +41,16 @@ public:
     bool SetWindowMode(int w, int h, bool fs) override { return inner_->SetWindowMode(w, h, fs); }
     void GetWindowSize(int* w, int* h) override { inner_->GetWindowSize(w, h); }
     void GetDrawableSize(int* w, int* h) override { inner_->GetDrawableSize(w, h); }
+    void SetIcon(const uint32_t* argb, int w, int h) override { inner_->SetIcon(argb, w, h); }
     void RestoreFromMaximize() override { inner_->RestoreFromMaximize(); }
     bool SetSwapInterval(int interval) override { return inner_->SetSwapInterval(interval); }
     void SwapBuffers() override {
         inner_->SwapBuffers();
         ++frames_;
+        if (onFrame) onFrame(frames_);
     }
+    // Called after each presented frame with the number presented so far: a look into the running game.
+    std::function<void(int)> onFrame;
     bool PollEvent(plat::PlatformEvent& event) override {
         for (auto it = script_.begin(); it != script_.end() && it->first <= frames_; ++it) {
             if (!it->second.empty()) {

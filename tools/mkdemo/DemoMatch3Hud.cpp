@@ -1,6 +1,5 @@
-// DemoMatch3Hud.cpp: the match-3 level's HUD and dialog pictures, the bonus pictures and their animated
-// scenes ("graph\m3\Bonus\bonus_m4_anim.scn" to "bonus_m7_anim.scn", the BOOM label), the drop's idle
-// scene and the level-complete dialog's opening scene.
+// DemoMatch3Hud.cpp: the match-3 level's HUD and dialog pictures, the bonus pictures and the level-complete
+// dialog's opening scene. The bonus pieces' animated scenes, the BOOM label and the drop are DemoScenes.cpp's.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -160,51 +159,8 @@ bool StarMark(double x, double y, double outer, double inner) {
     return r < edge;
 }
 
-// A white label with a dark outline: the BOOM burst.
-CDemoImage Boom() {
-    const int w = 160, h = 96;
-    return Paint(w, h, [&](double x, double y, double* c) {
-        const double cx = (x - w / 2) / (w / 2), cy = (y - h / 2) / (h / 2);
-        const double a = std::atan2(cy, cx), r = std::hypot(cx, cy);
-        const double spike = 0.78 + 0.2 * std::cos(a * 9);
-        if (r > spike) return;
-        const double k = 1 - 0.4 * r;
-        if (r > spike - 0.07) Set(c, 0.45, 0.1, 0.02, 1);
-        else Set(c, 1.0 * k + 0.0, 0.55 * k + 0.3 * (1 - r), 0.1, 1);
-        // The word, as four bold blocks (B, O, O, M) in dark brown.
-        const double lx = (x - 28) / 104, ly = (y - 34) / 28;
-        if (lx >= 0 && lx < 1 && ly >= 0 && ly < 1) {
-            const int letter = int(lx * 4);
-            const double u = lx * 4 - letter, v = ly;
-            bool on = false;
-            if (letter == 0) on = u < 0.3 || v < 0.2 || v > 0.8 || (std::fabs(v - 0.5) < 0.1) || (u > 0.7 && u < 0.95);
-            else if (letter == 1 || letter == 2) on = (std::hypot(u - 0.45, v - 0.5) < 0.5 && std::hypot(u - 0.45, v - 0.5) > 0.27);
-            else on = u < 0.22 || (u > 0.7 && u < 0.92) || (v < 0.5 && std::fabs(u - 0.46 - (v - 0.25) * 0) < 0.12 && v > 0.1);
-            if (on) Set(c, 0.3, 0.08, 0.02, 1);
-        }
-    });
-}
-
 bool WriteScene(const std::string& out, const std::string& name, const SceneFile& scene) {
     return WriteDemoBytes(out, name, CSceneFileWriter::Write(scene));
-}
-
-// A looping scene: the badge turning and breathing with a halo behind it.
-SceneFile BadgeScene(const std::string& texture, int frames, double turn, double pulse) {
-    SceneFile s;
-    s.frameCount = uint32_t(frames);
-    SceneFileMaterial halo{{}, "m3_halo.png"};
-    SceneFileTrack haloTrack{{}, 0}, badgeTrack{{}, 1};
-    for (int f = 0; f < frames; ++f) {
-        const double phase = 2 * Pi * f / frames;
-        halo.opacity.push_back(0.35 + 0.3 * std::sin(phase));
-        haloTrack.matrices.push_back(SceneTransform(0, float(1.0 + 0.15 * std::sin(phase))));
-        badgeTrack.matrices.push_back(SceneTransform(float(turn * std::sin(phase)), float(1.0 + pulse * std::sin(2 * phase))));
-    }
-    s.materials = {halo, {{1.0}, texture}};
-    s.meshes = {SceneQuad(84, 84, 0), SceneQuad(60, 60, 1)};
-    s.tracks = {haloTrack, badgeTrack};
-    return s;
 }
 
 }  // namespace
@@ -237,56 +193,12 @@ bool GenerateDemoMatch3Hud(const std::string& out) {
                }
                return false;
            }, 0.25, 0.65, 0.3).SavePng(out, "graph\\m3\\Bonus\\FIG_bonus_DICE.png") && ok;
-    ok = Boom().SavePng(out, "graph\\scene_tex\\m3_boom.png") && ok;
-    // Scene textures: copies of the badges and a halo.
+    // The opening scene's textures: the star badge and a halo.
     ok = Badge([](double x, double y) { return StarMark(x, y, 20, 8); }, 0.95, 0.7, 0.1).SavePng(out, "graph\\scene_tex\\m3_star.png") && ok;
-    ok = Badge([](double x, double y) { return (std::fabs(x + 8) < 4 || std::fabs(x - 8) < 4) && y > -18 && y < 14; }, 0.85, 0.2, 0.15)
-             .SavePng(out, "graph\\scene_tex\\m3_rockets.png") && ok;
-    ok = Badge([](double x, double y) { return (std::fabs(x) < 7 && y > -10 && y < 16) || (std::fabs(x - 4) < 2 && y < -10 && y > -20); },
-               0.6, 0.15, 0.55).SavePng(out, "graph\\scene_tex\\m3_dynamite.png") && ok;
-    ok = Badge([](double x, double y) { return std::fabs(x) < 7 + (y > 8 ? 6 : 0) && y > -20 + std::fabs(x) * 1.2 && y < 18; },
-               0.15, 0.45, 0.9).SavePng(out, "graph\\scene_tex\\m3_bigrocket.png") && ok;
     ok = Paint(96, 96, [](double x, double y, double* c) {
              const double d = std::hypot(x - 48, y - 48) / 48, g = std::max(0.0, 1 - d);
              Set(c, 1, 0.9, 0.5, g * g);
          }).SavePng(out, "graph\\scene_tex\\m3_halo.png") && ok;
-    ok = Paint(64, 64, [](double x, double y, double* c) {
-             const double cx = x - 32, cy = y - 36;
-             const double r = std::hypot(cx, cy);
-             const bool body = r < 18 || (cy < 0 && std::fabs(cx) < 18 * (1 + cy / 30.0) && cy > -30);
-             if (!body) return;
-             const double spec = std::max(0.0, 1 - std::hypot(cx + 7, cy + 6) / 8);
-             Set(c, std::min(1.0, 0.25 + spec), std::min(1.0, 0.6 + spec), 1.0, 0.92);
-         }).SavePng(out, "graph\\scene_tex\\m3_drop.png") && ok;
-
-    const char* const Scenes[4][2] = {{"graph\\m3\\Bonus\\bonus_m4_anim.scn", "m3_star.png"},
-                                      {"graph\\m3\\Bonus\\bonus_m5_anim.scn", "m3_rockets.png"},
-                                      {"graph\\m3\\Bonus\\bonus_m6_anim.scn", "m3_dynamite.png"},
-                                      {"graph\\m3\\Bonus\\bonus_m7_anim.scn", "m3_bigrocket.png"}};
-    for (int i = 0; i < 4; ++i) ok = WriteScene(out, Scenes[i][0], BadgeScene(Scenes[i][1], 30, 0.25 + 0.1 * i, 0.06)) && ok;
-
-    // BOOM: swells in, holds, then lifts away; 24 frames, not looping.
-    SceneFile boom;
-    boom.frameCount = 24;
-    SceneFileTrack boomTrack{{}, 0};
-    for (int f = 0; f < 24; ++f) {
-        const double t = f / 23.0;
-        boomTrack.matrices.push_back(SceneTransform(float(0.15 * std::sin(t * Pi * 3)), float(0.6 + 0.6 * std::sqrt(t)), 0, float(30 * t)));
-    }
-    boom.materials = {{{1.0}, "m3_boom.png"}};
-    boom.meshes = {SceneQuad(160, 96)};
-    boom.tracks = {boomTrack};
-    ok = WriteScene(out, "graph\\m3\\Bonus\\IFACE_bonuses_label_BOOM.scn", boom) && ok;
-
-    // The drop bobbing gently.
-    SceneFile drop;
-    drop.frameCount = 30;
-    SceneFileTrack dropTrack{{}, 0};
-    for (int f = 0; f < 30; ++f) dropTrack.matrices.push_back(SceneTransform(0, 1, 0, float(3 * std::sin(2 * Pi * f / 30))));
-    drop.materials = {{{1.0}, "m3_drop.png"}};
-    drop.meshes = {SceneQuad(64, 64)};
-    drop.tracks = {dropTrack};
-    ok = WriteScene(out, "graph\\m3\\drop_idle.scn", drop) && ok;
 
     // The level-complete dialog's opening: a gold star that spins in and settles; 36 frames, not looping.
     SceneFile open;

@@ -12,5 +12,7 @@ bool GenerateDemoSounds(const std::string& outDir);
 bool GenerateDemoScreens(const std::string& outDir, const std::string& logoDir);
 bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
+bool GenerateDemoCity(const std::string& outDir);
+bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     ok = GenerateDemoPictureSets(out) && ok;
     ok = GenerateDemoScenes(out) && ok;
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
+    ok = GenerateDemoCity(out) && ok;
+    ok = GenerateDemoIcon(out) && ok;
     ok = GenerateDemoMatch3(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
     return ok ? 0 : 1;
