@@ -101,6 +101,23 @@ TEST_F(M3Play, TheFirstMoveOfTheFirstLevelIsTheTutorialSwap) {
     EXPECT_EQ(m.coinsCollected, 1);  // the coin under the run
 }
 
+// The end test looks at rows 0 to 10 only: a coin set lower would never have to be collected.
+TEST_F(M3Play, EveryCoinOfTheDemoLevelsIsOneTheEndTestCounts) {
+    for (int ordinal = 1; ordinal <= 8; ++ordinal) {
+        SCOPED_TRACE(testing::Message() << "level " << ordinal);
+        CM3& m = NewLevel();
+        m.Init(nullptr);
+        m.InitLevel(ordinal);
+        ASSERT_TRUE(m.levelLoaded);
+        int coins = 0;
+        for (const CM3Cell* cell : m.cells) {
+            if (cell && cell->item && cell->item->kind == M3K_COIN) ++coins;
+        }
+        EXPECT_GT(coins, 0);
+        EXPECT_EQ(m.CoinsLeft(), coins);
+    }
+}
+
 TEST_F(M3Play, TheDemoLevelsArePlayedToABoardWithoutCoins) {
     for (int ordinal = 1; ordinal <= 8; ++ordinal) {
         for (int seed : {3, 77}) {
