@@ -308,7 +308,9 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
                 level->PlaySound(M3S_CHAIN_CLEAR);
                 level->AddShards(cell->x, cell->y, M3PS_CHAIN);
             } else if (s && s->stoned) {
+                // A blast takes the crust and leaves the piece.
                 s->ClearStoned();
+                s->stoned = false;
             } else if (it && it->kind == M3K_BONUS) {
                 auto* b = static_cast<CM3BonusItem*>(it);
                 b->Activate(false, true);
@@ -322,8 +324,16 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             } else {
                 if (it) it->hit = true;
                 if (CM3Item* in = cell->incoming) {
-                    if (CM3StandartItem* ss = AsStandart(in); ss && ss->stoned) ss->ClearStoned();
-                    // Anything else falling in lands: a blast never takes a piece that is not yet there.
+                    if (CM3StandartItem* ss = AsStandart(in)) {
+                        if (ss->stoned) {
+                            ss->ClearStoned();
+                            ss->stoned = false;
+                        } else {
+                            DeleteItem(in);
+                            cell->incoming = nullptr;
+                        }
+                    }
+                    // Any other piece falling in (a water drop above all) lands: it is the level's, not the blast's.
                 }
                 for (CM3SwapCell& ls : level->lastSwap) {
                     if (ls.col == c && ls.row == r) ls.pending = false;
