@@ -559,6 +559,7 @@ bool CEngineGraphics::BeginExternalRender(CDevice3D** device, CVertexBuffer3D** 
         relockAfterExternal_ = true;
     }
     external_ = true;
+    ++externalRenders_;
     device_->Begin(view_, projection_, curBlend_, depthTestOn_);
     if (device) *device = device_.get();
     if (vertexBuffer) *vertexBuffer = engineVertexBuffer_;

@@ -72,6 +72,8 @@ public:
     // ---- for the 3-D device, the tests and the benchmark ---------------------------------------------
     // Draws what the batch holds now.
     void Flush() { FlushBatch(); }
+    // External renders handed out so far.
+    int ExternalRenders() const { return externalRenders_; }
     plat::IGlRenderer* Renderer() const { return renderer_; }
     // The renderer's texture name of an engine texture (0 for none or an unknown handle).
     uint32_t RendererTexture(HTEXTURE tex) const;
@@ -154,6 +156,7 @@ private:
 
     // External render.
     bool external_ = false;
+    int externalRenders_ = 0;
     bool relockAfterExternal_ = false;
     std::unique_ptr<CDevice3D> device_;
     bool pendingSnapshot_ = false;

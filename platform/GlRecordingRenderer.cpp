@@ -20,6 +20,7 @@ bool CGlRecordingRenderer::Reset() {
 }
 
 uint32_t CGlRecordingRenderer::CreateTexture(int width, int height, bool mipmaps) {
+    ++texturesCreated;
     if (width <= 0 || height <= 0) return 0;
     const uint32_t name = nextName_++;
     TextureRecord& t = textures[name];

@@ -91,6 +91,7 @@ public:
     int filter = -1;
     int filterChanges = 0;
     int initCalls = 0, shutdownCalls = 0, resetCalls = 0;
+    int texturesCreated = 0;  // CreateTexture calls
     uint64_t drawCalls = 0;
 
 private:

@@ -404,6 +404,7 @@ bool CHeadlessVideo::CreateWindow(const char* title, int w, int h, bool fs) {
 }
 
 bool CHeadlessVideo::SetWindowMode(int w, int h, bool fs) {
+    ++windowModeChanges;
     fullscreen = fs;
     width = fs ? desktop.width : w;
     height = fs ? desktop.height : h;

@@ -202,6 +202,7 @@ public:
     bool swapIntervalWorks = true;
     int swaps = 0;
     int restoreCalls = 0;
+    int windowModeChanges = 0;  // SetWindowMode calls
     int mouseX = 0, mouseY = 0;
     bool mouseInside = true;
     bool systemCursor = true;

@@ -14,9 +14,9 @@ using B = CButtonWidget;
 class ButtonWidgetTest : public CGuiTest {
 protected:
     ButtonWidgetTest() {
-        AddPicture("n.png", 100, 40, 128, 64);
-        AddPicture("l.png", 100, 40, 128, 64);
-        AddPicture("p.png", 100, 40, 128, 64);
+        AddPicture("n.png", 100, 40);
+        AddPicture("l.png", 100, 40);
+        AddPicture("p.png", 100, 40);
         EXPECT_TRUE(Open("<window w=\"1024\" h=\"768\" id=\"3\">"
                          "<button id=\"8\" x=\"0\" y=\"0\" normal=\"n.png\" light=\"l.png\" press=\"p.png\"/></window>",
                          &sink));
@@ -148,10 +148,10 @@ TEST_F(ButtonWidgetTest, TurningAMorphBackKeepsTheBlend) {
     button->OnMouseMove(Out, Out);
     EXPECT_EQ(button->state, B::LightToNormal);
     button->Render();
-    ASSERT_EQ(hge.crossFades.size(), 2u);
+    ASSERT_EQ(CrossFades().size(), 2u);
     // Normal to light at 0.05 s, then light to normal at 0.13 s: the light picture's weight is the same.
-    const hgeQuadCrossFade& toLight = hge.crossFades[0];
-    const hgeQuadCrossFade& back = hge.crossFades[1];
+    const hgeQuadCrossFade toLight = CrossFades()[0];
+    const hgeQuadCrossFade back = CrossFades()[1];
     EXPECT_EQ(toLight.tex2, light->texture);
     EXPECT_EQ(back.tex, light->texture);
     const int a1 = int(toLight.v[0].col >> 24), a2 = int(back.v[0].col >> 24);
@@ -176,22 +176,22 @@ TEST_F(ButtonWidgetTest, EachStateDrawsItsPictureOrCrossFade) {
         {B::LightToNormal, nullptr, button->light, button->normal},
     };
     for (const Case& c : cases) {
-        hge.quads.clear();
-        hge.crossFades.clear();
+        ClearQuads();
+        
         button->state = c.state;
         button->clock = 0.09;
         button->Render();
         if (c.single) {
-            ASSERT_EQ(hge.quads.size(), 1u) << c.state;
-            EXPECT_EQ(hge.quads[0].tex, c.single->texture);
-            EXPECT_EQ(hge.quads[0].blend, BLEND_DEFAULT);
-            EXPECT_EQ(hge.quads[0].v[2].x, 100.0f);
-            EXPECT_EQ(hge.quads[0].v[2].y, 40.0f);
-            EXPECT_FLOAT_EQ(hge.quads[0].v[2].tx, 100.0f / 128.0f);
-            EXPECT_EQ(hge.quads[0].v[0].col, 0xFFFFFFFFu);
+            ASSERT_EQ(Quads().size(), 1u) << c.state;
+            EXPECT_EQ(Quads()[0].tex, c.single->texture);
+            EXPECT_EQ(Quads()[0].blend, BLEND_DEFAULT);
+            EXPECT_EQ(Quads()[0].v[2].x, 100.0f);
+            EXPECT_EQ(Quads()[0].v[2].y, 40.0f);
+            EXPECT_FLOAT_EQ(Quads()[0].v[2].tx, 100.0f / 128.0f);
+            EXPECT_EQ(Quads()[0].v[0].col, 0xFFFFFFFFu);
         } else {
-            ASSERT_EQ(hge.crossFades.size(), 1u) << c.state;
-            const hgeQuadCrossFade& q = hge.crossFades[0];
+            ASSERT_EQ(CrossFades().size(), 1u) << c.state;
+            const hgeQuadCrossFade q = CrossFades()[0];
             EXPECT_EQ(q.tex, c.from->texture);
             EXPECT_EQ(q.tex2, c.to->texture);
             EXPECT_EQ(q.blend, BLEND_DEFAULT);

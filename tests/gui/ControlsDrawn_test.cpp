@@ -18,7 +18,7 @@ class ControlsDrawnTest : public CGuiTest {
 protected:
     ControlsDrawnTest() {
         AddFont();
-        AddPicture("pic.png", 60, 30, 64, 32);
+        AddPicture("pic.png", 60, 30);
     }
     template <class T>
     T* OpenOne(const std::string& element, int id) {
@@ -72,11 +72,12 @@ TEST_F(ControlsDrawnTest, ImageColours) {
         auto* img = OpenOne<CImageWidget>("<image id=\"5\" x=\"1\" y=\"2\" w=\"3\" h=\"4\" " + std::string(c.attrs) + "/>", 5);
         ASSERT_NE(img, nullptr) << c.attrs;
         EXPECT_EQ(img->colour, c.colour) << c.attrs;
-        hge.quads.clear();
+        ClearQuads();
         img->Render();
-        ASSERT_EQ(hge.quads.size(), 1u);
-        for (const hgeVertex& v : hge.quads[0].v) EXPECT_EQ(v.col, c.colour) << c.attrs;
-        EXPECT_EQ(hge.quads[0].tex, 0u);  // without a picture: a plain rectangle
+        ASSERT_EQ(Quads().size(), 1u);
+        const RecordedQuad first = Quads()[0];
+        for (const hgeVertex& v : first.v) EXPECT_EQ(v.col, c.colour) << c.attrs;
+        EXPECT_EQ(Quads()[0].tex, 0u);  // without a picture: a plain rectangle
         g_widgetManager->DestroyPushedWindows();
     }
 }
@@ -85,8 +86,8 @@ TEST_F(ControlsDrawnTest, ImageTakesItsPicturesSizeAndTextureRectangle) {
     auto* img = OpenOne<CImageWidget>("<image id=\"5\" x=\"10\" y=\"20\" tex=\"pic.png\"/>", 5);
     ASSERT_NE(img, nullptr);
     img->Render();
-    ASSERT_EQ(hge.quads.size(), 1u);
-    const hgeQuad& q = hge.quads[0];
+    ASSERT_EQ(Quads().size(), 1u);
+    const RecordedQuad q = Quads()[0];
     EXPECT_EQ(q.tex, img->picture->texture);
     EXPECT_EQ(q.blend, BLEND_DEFAULT);
     EXPECT_EQ(q.v[0].x, 10.0f);
@@ -118,12 +119,12 @@ TEST_F(ControlsDrawnTest, LabelAlignsItsTextOnWholePixels) {
         auto* label = OpenOne<CLabelWidget>("<label id=\"3\" x=\"10\" y=\"20\" w=\"101\" h=\"25\" font=\"f\" text=\"AB\""
                                             " fontcolor=\"FF123456\" " + std::string(c.align) + "/>", 3);
         ASSERT_NE(label, nullptr) << c.align;
-        hge.quads.clear();
+        ClearQuads();
         label->Render();
-        ASSERT_EQ(hge.quads.size(), 2u);
-        EXPECT_EQ(hge.quads[0].v[0].x, c.x) << c.align;
-        EXPECT_EQ(hge.quads[0].v[0].y, c.y) << c.align;
-        EXPECT_EQ(hge.quads[0].v[0].col, 0xFF123456u);
+        ASSERT_EQ(Quads().size(), 2u);
+        EXPECT_EQ(Quads()[0].v[0].x, c.x) << c.align;
+        EXPECT_EQ(Quads()[0].v[0].y, c.y) << c.align;
+        EXPECT_EQ(Quads()[0].v[0].col, 0xFF123456u);
         g_widgetManager->DestroyPushedWindows();
     }
     EXPECT_FALSE(Open("<window w=\"1\" h=\"1\" id=\"1\"><label id=\"3\" x=\"0\" y=\"0\" font=\"f\"/></window>"));
@@ -146,8 +147,8 @@ TEST_F(ControlsDrawnTest, AnEmptyListIgnoresInputAndDrawsOnlyItsThumb) {
     EXPECT_EQ(list->selectedRow, 0);
 
     list->Render();
-    ASSERT_EQ(hge.quads.size(), 1u);
-    const hgeQuad& thumb = hge.quads[0];
+    ASSERT_EQ(Quads().size(), 1u);
+    const RecordedQuad thumb = Quads()[0];
     EXPECT_EQ(thumb.tex, list->thumb->texture);
     EXPECT_EQ(thumb.v[0].x, 350.0f);
     EXPECT_EQ(thumb.v[0].y, 440.0f);  // floor(0.5 * 81 + 400)
@@ -190,8 +191,8 @@ TEST_F(ControlsDrawnTest, ListGeometryPastIntIsHeldToTheLayoutBound) {
     EXPECT_EQ(list->step, LAYOUT_INT_LIMIT);
     EXPECT_EQ(list->visibleRows, 1);
     list->Render();
-    ASSERT_EQ(hge.quads.size(), 1u);
-    EXPECT_EQ(hge.quads[0].v[2].x - hge.quads[0].v[0].x, float(LAYOUT_INT_LIMIT));
+    ASSERT_EQ(Quads().size(), 1u);
+    EXPECT_EQ(Quads()[0].v[2].x - Quads()[0].v[0].x, float(LAYOUT_INT_LIMIT));
 }
 
 TEST_F(ControlsDrawnTest, ListRequiredAttributes) {
@@ -221,13 +222,13 @@ TEST_F(ControlsDrawnTest, InAnOffsetWindowControlsDrawWhereTheirInputLands) {
     auto* button = static_cast<CButtonWidget*>(Current()->FindWidget(1));
     EXPECT_EQ(button->left, 10);  // window-relative
     g_renderList->DrawAll();
-    ASSERT_EQ(hge.quads.size(), 3u);
-    EXPECT_EQ(hge.quads[0].v[0].x, 210.0f);  // the button on the screen
-    EXPECT_EQ(hge.quads[0].v[0].y, 120.0f);
-    EXPECT_EQ(hge.quads[0].v[2].x, 310.0f);
-    EXPECT_EQ(hge.quads[1].v[0].x, 500.0f);  // the check mark
-    EXPECT_EQ(hge.quads[2].v[0].x, 210.0f);  // the label's glyph
-    EXPECT_EQ(hge.quads[2].v[0].y, 400.0f);
+    ASSERT_EQ(Quads().size(), 3u);
+    EXPECT_EQ(Quads()[0].v[0].x, 210.0f);  // the button on the screen
+    EXPECT_EQ(Quads()[0].v[0].y, 120.0f);
+    EXPECT_EQ(Quads()[0].v[2].x, 310.0f);
+    EXPECT_EQ(Quads()[1].v[0].x, 500.0f);  // the check mark
+    EXPECT_EQ(Quads()[2].v[0].x, 210.0f);  // the label's glyph
+    EXPECT_EQ(Quads()[2].v[0].y, 400.0f);
 
     // A screen point on the button's drawn corner is inside it; one just before it is not.
     g_widgetManager->OnInputEvent(Event(INPUT_MOUSEMOVE, 0, 209, 120));

@@ -65,7 +65,7 @@ TEST_F(EditBoxWidgetTest, KeysAsATable) {
     for (const Case& c : cases) {
         edit->text = c.before;
         sink.commands.clear();
-        hge.keyStates[HGEK_SHIFT] = c.shift;
+        hge->keyMods = c.shift ? HGEINP_SHIFT : 0;
         g_widgetManager->OnInputEvent(Event(INPUT_KEYDOWN, c.key, 0, 0, 0, c.chr));
         EXPECT_EQ(edit->text, c.after) << c.what;
         // Enter also commands the window itself (1000); only the box's own command counts here.
@@ -98,11 +98,11 @@ TEST_F(EditBoxWidgetTest, TextCentredCaretAtTheEndFromTheWidgetsTop) {
     edit->text = "Ab";
     edit->caretClock = 0.25;
     edit->Render();
-    ASSERT_EQ(hge.quads.size(), 3u);  // two glyphs and the caret
+    ASSERT_EQ(Quads().size(), 3u);  // two glyphs and the caret
     // 16 wide, 16 high, centred in 100..300 x 50..90.
-    EXPECT_EQ(hge.quads[0].v[0].x, 192.0f);
-    EXPECT_EQ(hge.quads[0].v[0].y, 62.0f);
-    const hgeQuad& caret = hge.quads[2];
+    EXPECT_EQ(Quads()[0].v[0].x, 192.0f);
+    EXPECT_EQ(Quads()[0].v[0].y, 62.0f);
+    const RecordedQuad caret = Quads()[2];
     EXPECT_EQ(caret.tex, 0u);
     EXPECT_EQ(caret.v[0].x, 208.0f);
     EXPECT_EQ(caret.v[0].y, 50.0f);
@@ -134,11 +134,11 @@ TEST_F(EditBoxWidgetTest, AttributesAlignmentAndCaretColours) {
 
     a->text = "x";
     a->Render();
-    ASSERT_FALSE(hge.quads.empty());
-    EXPECT_EQ(hge.quads[0].v[0].x, 92.0f);  // right - 8
-    EXPECT_EQ(hge.quads[0].v[0].y, 24.0f);  // bottom - 16
-    EXPECT_EQ(hge.quads[0].v[0].col, 0xFF00FF00u);
-    EXPECT_EQ(hge.quads[1].v[0].y, 0.0f);   // the caret still starts at the top
+    ASSERT_FALSE(Quads().empty());
+    EXPECT_EQ(Quads()[0].v[0].x, 92.0f);  // right - 8
+    EXPECT_EQ(Quads()[0].v[0].y, 24.0f);  // bottom - 16
+    EXPECT_EQ(Quads()[0].v[0].col, 0xFF00FF00u);
+    EXPECT_EQ(Quads()[1].v[0].y, 0.0f);   // the caret still starts at the top
 
     EXPECT_FALSE(Open("<window w=\"1\" h=\"1\" id=\"1\"><edit id=\"1\" x=\"0\" y=\"0\"/></window>"));
 }

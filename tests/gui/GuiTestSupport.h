@@ -1,7 +1,8 @@
 // GuiTestSupport.h: the widget windows on the recording engine double.
 //
 // CGuiTest installs the singletons the windows use (render list, resource cache, widget manager, visual
-// options) over a CRecordingHge at 1024 x 768, and serves layouts, pictures and one font from memory.
+// options) over the real engine on the recording renderer at 1024 x 768 (CRecordedDrawing), and serves
+// layouts, pictures and one font as loose files of its program folder.
 // CProbeWidget records every call it gets and can run a test's action from inside one.
 #pragma once
 
@@ -18,7 +19,8 @@
 #include "runtime/Globals.h"
 #include "runtime/RenderList.h"
 #include "runtime/ResourceCache.h"
-#include "support/RecordingHge.h"
+#include "engine/HGE_Impl.h"
+#include "support/RecordedDrawing.h"
 
 // Every command a window sends.
 class CRecordingSink : public CGUICommandSink {
@@ -81,8 +83,6 @@ private:
 class CGuiTest : public ::testing::Test {
 protected:
     CGuiTest() {
-        hge.intStates[HGE_SCREENWIDTH] = 1024;
-        hge.intStates[HGE_SCREENHEIGHT] = 768;
         g_renderList = new CRenderList;
         g_resources = new CResourceCache;
         g_widgetManager = new CWidgetManager;
@@ -99,12 +99,35 @@ protected:
         g_visualOptions = nullptr;
     }
 
-    // A picture of w x h in a texture of tw x th.
-    void AddPicture(const std::string& name, int w, int h, int tw = 0, int th = 0) {
-        hge.files[name] = "png";
-        hge.images[name] = {w, h, tw ? tw : w, th ? th : h};
+    // A picture of w x h (its texture padded to powers of two by the engine).
+    void AddPicture(const std::string& name, int w, int h) { drawing.AddImage(name, w, h); }
+    void AddLayout(const std::string& name, const std::string& xml) { drawing.AddFile(name, xml); }
+
+    // What was drawn since the last ClearQuads: plain quads and cross-fade quads.
+    std::vector<RecordedQuad> Quads() { return drawing.Quads(); }
+    std::vector<hgeQuadCrossFade> CrossFades() {
+        drawing.Quads();  // flushes
+        std::vector<hgeQuadCrossFade> fades;
+        for (const auto& d : drawing.engine.renderer.draws) {
+            if (d.kind != plat::CGlRecordingRenderer::DrawRecord::CrossFade || d.crossFade.size() < 4) continue;
+            hgeQuadCrossFade q{};
+            for (int k = 0; k < 4; ++k) {
+                const plat::GlVertexCrossFade& g = d.crossFade[size_t(k)];
+                q.v[k] = hgeVertexCrossFade{g.x, g.y, g.z, g.col, g.u, g.v, g.u2, g.v2};
+            }
+            q.tex = hge->gfx->TextureFromRenderer(d.state.texture);
+            q.tex2 = hge->gfx->TextureFromRenderer(d.texture2);
+            q.blend = d.state.blendBits;
+            fades.push_back(q);
+        }
+        return fades;
     }
-    void AddLayout(const std::string& name, const std::string& xml) { hge.files[name] = xml; }
+    void ClearQuads() { drawing.ClearQuads(); }
+    // The engine's screen mode (the settings' screen scale reads it).
+    void SetScreenSize(int w, int h) {
+        hge->screenWidth = w;
+        hge->screenHeight = h;
+    }
 
     // Font "f": every letter and digit 8 x 16, no tracking, a space of 5; texture 128 x 128.
     void AddFont() {
@@ -117,9 +140,9 @@ protected:
         for (int c = 'A'; c <= 'Z'; ++c) glyph(c);
         for (int c = 'a'; c <= 'z'; ++c) glyph(c);
         for (int c = '0'; c <= '9'; ++c) glyph(c);
-        hge.files["fonts\\f.fnt"] = table;
+        drawing.AddFile("fonts\\f.fnt", table);
         AddPicture("fonts\\f.png", 128, 128);
-        hge.files["fonts\\fonts.xml"] = "<font name=\"f\" fnt=\"f.fnt\" tex=\"f.png\" marginw=\"0\" spacew=\"5\"/>";
+        drawing.AddFile("fonts\\fonts.xml", "<font name=\"f\" fnt=\"f.fnt\" tex=\"f.png\" marginw=\"0\" spacew=\"5\"/>");
         ASSERT_TRUE(g_resources->LoadFonts());
     }
 
@@ -143,7 +166,8 @@ protected:
         return e;
     }
 
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
+    HGE_Impl* hge = drawing.hge;
     // What probes record; it outlives the windows, which the destructor deletes first.
     std::vector<std::string> log;
 };

@@ -27,16 +27,14 @@ protected:
         previousOpener_ = SetStorePageOpenerForTests(RecordOpen);
         const std::string buttons =
             "<Button id=\"1\" fname=\"b1.png\" x=\"100\" y=\"600\"/><Button id=\"3\" fname=\"b3.png\" x=\"400\" y=\"600\"/>";
-        hge.files[CHelp::BackName] =
-            "<ElementsList fadein=\"0.25\" fadeout=\"0.5\"><Texture id=\"1\" fname=\"panel.png\"/></ElementsList>";
-        hge.files[CHelp::IfaceName] = "<ElementsList fadein=\"0.25\" fadeout=\"0.5\">" + buttons +
-                                      "<Button id=\"2\" fname=\"b2.png\" x=\"700\" y=\"600\"/></ElementsList>";
+        drawing.AddFile(CHelp::BackName, "<ElementsList fadein=\"0.25\" fadeout=\"0.5\"><Texture id=\"1\" fname=\"panel.png\"/></ElementsList>");
+        drawing.AddFile(CHelp::IfaceName, "<ElementsList fadein=\"0.25\" fadeout=\"0.5\">" + buttons +
+                                      "<Button id=\"2\" fname=\"b2.png\" x=\"700\" y=\"600\"/></ElementsList>");
         for (int page = 1; page <= 8; ++page) {
             std::string items = "<Texture id=\"50\" fname=\"panel.png\"/>";
             if (page == 5) items += "<Button id=\"101\" fname=\"b1.png\" x=\"300\" y=\"300\"/><Button id=\"106\" fname=\"b2.png\" x=\"300\" y=\"400\"/>";
             if (page == 8) items += buttons + "<Button id=\"105\" fname=\"b1.png\" x=\"300\" y=\"300\"/>";
-            hge.files["helps\\" + std::to_string(page) + ".xml"] =
-                "<ElementsList fadein=\"0.25\" fadeout=\"0.25\">" + items + "</ElementsList>";
+            drawing.AddFile("helps\\" + std::to_string(page) + ".xml", "<ElementsList fadein=\"0.25\" fadeout=\"0.25\">" + items + "</ElementsList>");
         }
     }
     ~HelpTest() override { SetStorePageOpenerForTests(previousOpener_); }
@@ -180,7 +178,7 @@ TEST_F(HelpTest, CloseReports1031AfterTheButtonsFadeWhileTheBackdropStillFades) 
 }
 
 TEST_F(HelpTest, WithoutItsCloseButtonTheHelpClosesOnAClickOrEsc) {
-    hge.files[CHelp::IfaceName] = "<ElementsList fadein=\"0\"><Button id=\"2\" fname=\"b2.png\" x=\"700\" y=\"600\"/></ElementsList>";
+    drawing.AddFile(CHelp::IfaceName, "<ElementsList fadein=\"0\"><Button id=\"2\" fname=\"b2.png\" x=\"700\" y=\"600\"/></ElementsList>");
     for (bool byEsc : {false, true}) {
         CRecordingOwner listener;
         CHelp broken;

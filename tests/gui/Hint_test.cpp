@@ -12,8 +12,7 @@ namespace {
 class HintTest : public CPopupTest {
 protected:
     HintTest() {
-        hge.files["Hints\\test.xml"] =
-            "<ElementsList fadein=\"0.25\" fadeout=\"0.25\"><Texture fname=\"panel.png\" x=\"400\" y=\"300\"/></ElementsList>";
+        drawing.AddFile("Hints\\test.xml", "<ElementsList fadein=\"0.25\" fadeout=\"0.25\"><Texture fname=\"panel.png\" x=\"400\" y=\"300\"/></ElementsList>");
         AddSample("hint_appears.ogg");
     }
 };

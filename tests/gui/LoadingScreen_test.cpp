@@ -82,10 +82,10 @@ TEST(ResourceList, AMissingOrBrokenListIsEmpty) {
     EXPECT_FALSE(list.ApplyNext(target));
     EXPECT_FALSE(list.OpenText(""));
     EXPECT_FALSE(list.HasCurrent());
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
     EXPECT_FALSE(list.Open("reslist.xml"));
     EXPECT_FALSE(list.HasCurrent());
-    hge.files["reslist.xml"] = "<texture file=\"a.png\"/>";
+    drawing.AddFile("reslist.xml", "<texture file=\"a.png\"/>");
     EXPECT_TRUE(list.Open("reslist.xml"));
     EXPECT_TRUE(list.HasCurrent());
 }
@@ -106,12 +106,12 @@ protected:
 };
 
 TEST_F(LoadingScreen, OneEntryPerFrameThenTheEndWaitsForAClick) {
-    hge.files["reslist.xml"] = "<total val=\"4\"/><texture file=\"a.png\"/><sound file=\"b.ogg\" val=\"2\"/><bytes file=\"c\"/>";
+    drawing.AddFile("reslist.xml", "<total val=\"4\"/><texture file=\"a.png\"/><sound file=\"b.ogg\" val=\"2\"/><bytes file=\"c\"/>");
     ASSERT_TRUE(loading.Start(&target));
     ASSERT_TRUE(loading.active);
     ASSERT_NE(Widget(), nullptr);
     EXPECT_EQ(Widget()->z, 1000);
-    EXPECT_TRUE(hge.boolStates[HGE_DONTSUSPEND]);
+    EXPECT_TRUE(hge->System_GetStateBool(HGE_DONTSUSPEND));
 
     struct Expect {
         size_t asked;
@@ -130,7 +130,7 @@ TEST_F(LoadingScreen, OneEntryPerFrameThenTheEndWaitsForAClick) {
         EXPECT_EQ(target.asked.size(), e.asked);
         EXPECT_DOUBLE_EQ(Widget()->progress, e.progress);
         EXPECT_EQ(Widget()->done, e.done);
-        EXPECT_EQ(hge.boolStates[HGE_DONTSUSPEND], e.dontSuspend);
+        EXPECT_EQ(hge->System_GetStateBool(HGE_DONTSUSPEND), e.dontSuspend);
         EXPECT_EQ(Widget()->closeDelay, 0.0);
     }
     for (int i = 0; i < 100; ++i) Frame();
@@ -145,7 +145,7 @@ TEST_F(LoadingScreen, OneEntryPerFrameThenTheEndWaitsForAClick) {
     EXPECT_TRUE(loading.active);
     Frame();  // 0.109375 s
     EXPECT_FALSE(loading.active);
-    EXPECT_FALSE(hge.boolStates[HGE_DONTSUSPEND]);
+    EXPECT_FALSE(hge->System_GetStateBool(HGE_DONTSUSPEND));
 }
 
 TEST_F(LoadingScreen, AMissingListFinishesOnTheFirstFrameWithAFullBar) {
@@ -160,8 +160,8 @@ TEST_F(LoadingScreen, AMissingListFinishesOnTheFirstFrameWithAFullBar) {
 }
 
 TEST_F(LoadingScreen, WithoutItsLayoutTheScreenStillRunsAndEnds) {
-    hge.files.erase(CLoadingGUI::LayoutName);
-    hge.files["reslist.xml"] = "<texture file=\"a.png\"/>";
+    drawing.RemoveFile(CLoadingGUI::LayoutName);
+    drawing.AddFile("reslist.xml", "<texture file=\"a.png\"/>");
     EXPECT_FALSE(loading.Start(&target));
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(Current()->sink, &loading);
@@ -189,8 +189,8 @@ TEST_F(LoadingScreen, OnlyTheWidgetsEndCommandEndsTheScreen) {
 
 TEST_F(LoadingScreen, StartingLoadsTheFontsForTheScreensThatFollow) {
     AddPicture("fonts\\f.png", 128, 128);
-    hge.files["fonts\\f.fnt"] = std::string(2048, '\0');
-    hge.files["fonts\\fonts.xml"] = "<font name=\"f\" fnt=\"f.fnt\" tex=\"f.png\" marginw=\"0\" spacew=\"5\"/>";
+    drawing.AddFile("fonts\\f.fnt", std::string(2048, '\0'));
+    drawing.AddFile("fonts\\fonts.xml", "<font name=\"f\" fnt=\"f.fnt\" tex=\"f.png\" marginw=\"0\" spacew=\"5\"/>");
     EXPECT_EQ(g_resources->GetFont("f"), nullptr);
     loading.Start(&target);
     EXPECT_NE(g_resources->GetFont("f"), nullptr);
@@ -206,9 +206,8 @@ class LoadingScreenSet : public LoadingScreen {
 protected:
     LoadingScreenSet() {
         for (const char* name : {"bar.png", "caption.png", "prompt.png"}) AddPicture(name, 100, 20);
-        hge.files[CLoadingScreenWidget::SetName] =
-            "<ElementsList fadein=\"0.25\"><Texture id=\"22\" fname=\"bar.png\" autoremove=\"1\"/><Texture id=\"20\" fname=\"caption.png\" autoremove=\"1\"/>"
-            "<Texture id=\"21\" fname=\"prompt.png\" alpha=\"0\" autoremove=\"1\"/></ElementsList>";
+        drawing.AddFile(CLoadingScreenWidget::SetName, "<ElementsList fadein=\"0.25\"><Texture id=\"22\" fname=\"bar.png\" autoremove=\"1\"/><Texture id=\"20\" fname=\"caption.png\" autoremove=\"1\"/>"
+            "<Texture id=\"21\" fname=\"prompt.png\" alpha=\"0\" autoremove=\"1\"/></ElementsList>");
     }
     CPicturesSet* Set() const { return Widget() ? Widget()->pictures : nullptr; }
     double BarTo() const {
@@ -218,7 +217,7 @@ protected:
 };
 
 TEST_F(LoadingScreenSet, TheBarShowsTheProgressOnEveryFrame) {
-    hge.files["reslist.xml"] = "<total val=\"3\"/><a/><b val=\"2\"/>";
+    drawing.AddFile("reslist.xml", "<total val=\"3\"/><a/><b val=\"2\"/>");
     ASSERT_TRUE(loading.Start(&target));
     ASSERT_NE(Set(), nullptr);
     EXPECT_DOUBLE_EQ(BarTo(), 0.0);  // empty before the first frame
@@ -261,7 +260,7 @@ TEST_F(LoadingScreenSet, TheSetLeavesWithTheLoadingWindow) {
     g_widgetManager->OpenMainWindow(CLoadingGUI::LayoutName, nullptr);
     g_widgetManager->DestroyPushedWindows();
     EXPECT_TRUE(std::find(g_picturesSets.begin(), g_picturesSets.end(), set) == g_picturesSets.end());
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }
 
 }  // namespace

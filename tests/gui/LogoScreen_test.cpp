@@ -23,11 +23,10 @@ protected:
         AddPicture(CLogoWidget::StudioLogoName, 1024, 768);
     }
 
-    // A picture in the loose folder: on disk for the listing, in the engine's files for the cache.
+    // A picture in the loose folder beside the program: a real image, or bytes no decoder takes.
     void AddFolderPicture(const std::string& file, bool loads = true) {
-        hge.programFolder = folder.Path();
-        folder.Write("logo/" + file, "png");
         if (loads) AddPicture("logo\\" + file, 640, 480);
+        else drawing.AddFile("logo\\" + file, "png");
     }
 
     CLogoWidget* Widget() const {
@@ -39,9 +38,10 @@ protected:
         for (int frame = 1; frame <= limit; ++frame) {
             g_widgetManager->Update(Step);
             if (shown) {
-                hge.quads.clear();
+                ClearQuads();
                 g_renderList->DrawAll();
-                const std::string name = hge.quads.empty() || !hge.quads[0].tex ? "" : hge.textures[hge.quads[0].tex - 1].name;
+                const std::vector<RecordedQuad> quads = Quads();
+                const std::string name = quads.empty() ? "" : drawing.TextureName(quads[0].tex);
                 if (shown->empty() || shown->back() != name) shown->push_back(name);
             }
             if (!logo.active) return frame;
@@ -58,7 +58,7 @@ TEST_F(LogoScreen, WithoutFolderPicturesTheStudioLogoAloneLasts385Seconds) {
     ASSERT_TRUE(logo.active);
     ASSERT_NE(Widget(), nullptr);
     EXPECT_EQ(Widget()->phase, CLogoWidget::PHASE_LOGO_IN);
-    EXPECT_TRUE(hge.boolStates[HGE_DONTSUSPEND]);
+    EXPECT_TRUE(hge->System_GetStateBool(HGE_DONTSUSPEND));
 
     // Sampled along the way: phase and level by time.
     struct Sample {
@@ -94,7 +94,7 @@ TEST_F(LogoScreen, FolderPicturesShowInByteOrderOfTheirNamesThenTheStudioLogo) {
     AddFolderPicture("D.PNG");                 // the pattern ignores letter case
     AddFolderPicture("broken.png", false);    // does not load: skipped
     AddFolderPicture("notes.txt");             // matches neither pattern
-    folder.Write("logo/dir.png/inner", "x");  // a folder, not a picture
+    drawing.AddFile("logo\\dir.png\\inner", "x");  // a folder, not a picture
     logo.Start();
     ASSERT_NE(Widget(), nullptr);
     std::vector<std::string> names;
@@ -146,7 +146,7 @@ TEST_F(LogoScreen, EscAndClicksEndTheScreenOnlyWhereTheyMay) {
 }
 
 TEST_F(LogoScreen, WithoutItsLayoutTheWindowStaysCurrentAndEscStillEndsTheScreen) {
-    hge.files.erase(CLogoGUI::LayoutName);
+    drawing.RemoveFile(CLogoGUI::LayoutName);
     logo.Start();
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(Current()->sink, &logo);
@@ -168,16 +168,16 @@ TEST_F(LogoScreen, DrawsThePictureUnderABlackCoverOfTheMissingLevel) {
     AddFolderPicture("one.png");
     logo.Start();
     for (int i = 0; i < 32; ++i) g_widgetManager->Update(Step);  // half of the fade-in
-    hge.quads.clear();
+    ClearQuads();
     g_renderList->DrawAll();
-    ASSERT_EQ(hge.quads.size(), 2u);
-    const hgeQuad& picture = hge.quads[0];
-    const hgeQuad& cover = hge.quads[1];
+    ASSERT_EQ(Quads().size(), 2u);
+    const RecordedQuad picture = Quads()[0];
+    const RecordedQuad cover = Quads()[1];
     EXPECT_NE(picture.tex, 0u);
     EXPECT_EQ(picture.v[0].col, 0xFFFFFFFFu);
     EXPECT_EQ(cover.tex, 0u);
     EXPECT_EQ(cover.v[0].col, 0x80000000u);  // alpha 1 - 0.5, rounded
-    for (const hgeQuad* q : {&picture, &cover}) {
+    for (const RecordedQuad* q : {&picture, &cover}) {
         EXPECT_EQ(q->blend, BLEND_DEFAULT);
         EXPECT_FLOAT_EQ(q->v[0].x, 0);
         EXPECT_FLOAT_EQ(q->v[0].y, 0);
@@ -187,21 +187,21 @@ TEST_F(LogoScreen, DrawsThePictureUnderABlackCoverOfTheMissingLevel) {
 
     // Fully shown: no cover at all.
     for (int i = 0; i < 40; ++i) g_widgetManager->Update(Step);
-    hge.quads.clear();
+    ClearQuads();
     g_renderList->DrawAll();
-    EXPECT_EQ(hge.quads.size(), 1u);
+    EXPECT_EQ(Quads().size(), 1u);
 }
 
 TEST_F(LogoScreen, AMissingStudioLogoLeavesOnlyTheCoverFading) {
-    hge.files.erase(CLogoWidget::StudioLogoName);
+    drawing.RemoveFile(CLogoWidget::StudioLogoName);
     logo.Start();
     for (int i = 0; i < 20; ++i) g_widgetManager->Update(Step);
-    hge.quads.clear();
+    ClearQuads();
     g_renderList->DrawAll();
     // Only the cover: no white untextured quad where the logo would be.
-    ASSERT_EQ(hge.quads.size(), 1u);
-    EXPECT_EQ(hge.quads[0].tex, 0u);
-    EXPECT_EQ(hge.quads[0].v[0].col, uint32_t(AlphaToByte(1 - 20 * Step / 1.75)) << 24);  // 209
+    ASSERT_EQ(Quads().size(), 1u);
+    EXPECT_EQ(Quads()[0].tex, 0u);
+    EXPECT_EQ(Quads()[0].v[0].col, uint32_t(AlphaToByte(1 - 20 * Step / 1.75)) << 24);  // 209
     EXPECT_GT(RunToEnd(1000), 0);
 }
 
@@ -209,9 +209,9 @@ TEST_F(LogoScreen, TheWindowsEndHandsEveryPictureBack) {
     AddFolderPicture("one.png");
     AddFolderPicture("two.png");
     logo.Start();
-    EXPECT_EQ(hge.LiveTextures(), 3);
+    EXPECT_EQ(drawing.LiveTextures(), 3);
     g_widgetManager->CloseAll();
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }
 
 }  // namespace

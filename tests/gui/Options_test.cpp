@@ -27,10 +27,9 @@ protected:
         const std::string modes =
             "<Checkbox id=\"10\" fname=\"on.png\" x=\"600\" y=\"400\"/><Checkbox id=\"11\" fname=\"on.png\" x=\"700\" y=\"400\"/>"
             "<Checkbox id=\"12\" fname=\"on.png\" x=\"800\" y=\"400\"/>";
-        hge.files[COptions::FileName] = "<ElementsList fadein=\"0\" fadeout=\"0.25\">" + body + modes + "</ElementsList>";
-        hge.files[COptions::InGameFileName] = "<ElementsList fadein=\"0\" fadeout=\"0.25\">" + body + "</ElementsList>";
-        hge.files[COptions::NoticeName] =
-            "<ElementsList fadein=\"0\" fadeout=\"0.25\"><Button id=\"2\" fname=\"b3.png\" x=\"450\" y=\"650\"/></ElementsList>";
+        drawing.AddFile(COptions::FileName, "<ElementsList fadein=\"0\" fadeout=\"0.25\">" + body + modes + "</ElementsList>");
+        drawing.AddFile(COptions::InGameFileName, "<ElementsList fadein=\"0\" fadeout=\"0.25\">" + body + "</ElementsList>");
+        drawing.AddFile(COptions::NoticeName, "<ElementsList fadein=\"0\" fadeout=\"0.25\"><Button id=\"2\" fname=\"b3.png\" x=\"450\" y=\"650\"/></ElementsList>");
         AddSample("volume_adjust.ogg");
         g_windowedModeAvailable = true;
     }
@@ -210,7 +209,7 @@ TEST_F(OptionsTest, TheInGameFileIsUsedInGame) {
 }
 
 TEST_F(OptionsTest, WithoutItsFileTheDialogClosesOnAClickOrEsc) {
-    hge.files.erase(COptions::FileName);
+    drawing.RemoveFile(COptions::FileName);
     for (bool byEsc : {false, true}) {
         CRecordingOwner listener;
         COptions dialog;

@@ -78,5 +78,5 @@ TEST_F(CPictureSequenceTest, StepsOncePerUpdateAndWraps) {
     EXPECT_EQ(g_resources->TextureRefCount(first), 1);
     seq.FreeFrames();
     EXPECT_EQ(g_resources->TextureRefCount(first), 0);
-    EXPECT_EQ(hge.LiveTextures(), 1);  // the font's
+    EXPECT_EQ(drawing.LiveTextures(), 1);  // the font's
 }

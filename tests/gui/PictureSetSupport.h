@@ -47,13 +47,13 @@ public:
 class CPictureSetTest : public CGuiTest {
 protected:
     CPictureSetTest() {
-        AddPicture("btn.png", 100, 40, 128, 64);
-        AddPicture("glow.png", 100, 40, 128, 64);
-        AddPicture("title.png", 60, 20, 64, 32);
-        AddPicture("off.png", 100, 40, 128, 64);
-        AddPicture("bar.png", 200, 20, 256, 32);
-        AddPicture("knob.png", 20, 30, 32, 32);
-        AddPicture("pic.png", 50, 50, 64, 64);
+        AddPicture("btn.png", 100, 40);
+        AddPicture("glow.png", 100, 40);
+        AddPicture("title.png", 60, 20);
+        AddPicture("off.png", 100, 40);
+        AddPicture("bar.png", 200, 20);
+        AddPicture("knob.png", 20, 30);
+        AddPicture("pic.png", 50, 50);
         AddFont();
         EXPECT_TRUE(Open("<window w=\"1024\" h=\"768\" id=\"1\"></window>"));
     }
@@ -72,7 +72,7 @@ protected:
     }
     // Loads an inline "ElementsList" file into a new set.
     CPicturesSet* LoadSet(const std::string& xml, bool* loaded = nullptr) {
-        hge.files["dialogs\\t.xml"] = xml;
+        drawing.AddFile("dialogs\\t.xml", xml);
         auto* set = new CPicturesSet(&messages);
         const bool ok = set->Load("dialogs\\t.xml");
         if (loaded) *loaded = ok;
@@ -87,10 +87,10 @@ protected:
     void Move(float x, float y) { g_widgetManager->OnInputEvent(Event(INPUT_MOUSEMOVE, 0, x, y)); }
     void Frame(float dt) { g_widgetManager->Update(dt); }
     // The render list drawn once; the quads it made.
-    std::vector<hgeQuad> Draw() {
-        hge.quads.clear();
+    std::vector<RecordedQuad> Draw() {
+        ClearQuads();
         g_renderList->DrawAll();
-        return hge.quads;
+        return Quads();
     }
 
     CMessageLog messages;

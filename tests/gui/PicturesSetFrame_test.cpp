@@ -230,9 +230,9 @@ TEST_F(PicturesSetFrame, GhostItems) {
 
 namespace {
 
-double Left(const hgeQuad& q) { return std::min({q.v[0].x, q.v[1].x, q.v[2].x, q.v[3].x}); }
-double Top(const hgeQuad& q) { return std::min({q.v[0].y, q.v[1].y, q.v[2].y, q.v[3].y}); }
-uint32_t Alpha(const hgeQuad& q) { return q.v[0].col >> 24; }
+double Left(const RecordedQuad& q) { return std::min({q.v[0].x, q.v[1].x, q.v[2].x, q.v[3].x}); }
+double Top(const RecordedQuad& q) { return std::min({q.v[0].y, q.v[1].y, q.v[2].y, q.v[3].y}); }
+uint32_t Alpha(const RecordedQuad& q) { return q.v[0].col >> 24; }
 
 }  // namespace
 
@@ -257,7 +257,7 @@ TEST_F(PicturesSetFrame, TextPlacement) {
         set->AddText(font, c.text, 1, c.x1, c.y1, c.x2, c.y2, 0);
         set->SetItemScale(1, c.scale);
         set->SetOrigin(5, 7);
-        const std::vector<hgeQuad> quads = Draw();
+        const std::vector<RecordedQuad> quads = Draw();
         ASSERT_EQ(quads.size(), 4u) << c.what;
         EXPECT_NEAR(Left(quads[0]), c.left + 5, 1e-3) << c.what;
         EXPECT_NEAR(Top(quads[0]), c.top + 7, 1e-3) << c.what;
@@ -286,7 +286,7 @@ TEST_F(PicturesSetFrame, WhatEachKindDraws) {
     set->AddSlider(400, 400, Pic("bar.png"), 0, 0, Pic("knob.png"), 0, 8, 0);
     set->SetItemAngle(8, 0.25);
     set->alpha = 0.8;
-    std::vector<hgeQuad> q = Draw();
+    std::vector<RecordedQuad> q = Draw();
     // Mask, picture, button (disabled look absent while active) + its title, unchecked look, bar part, knob.
     ASSERT_EQ(q.size(), 7u);
     EXPECT_EQ(q[0].tex, 0u);
@@ -320,7 +320,7 @@ TEST_F(PicturesSetFrame, SetAlphaMultipliesAndItemAnimationsDrive) {
     set->SetItemOscillation(1, 2, 10, 0, 0);
     set->Show(1.0);
     Frame(0.5f);
-    std::vector<hgeQuad> q = Draw();
+    std::vector<RecordedQuad> q = Draw();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(Alpha(q[0]), 128u);  // half-way through the fade
     EXPECT_NEAR(Left(q[0]), 110, 1e-3);  // the wobble at its crest

@@ -17,22 +17,20 @@ protected:
         AddPicture("seq1.png", 8, 8);
         AddPicture("seq2.png", 8, 8);
         AddPicture("spark.png", 16, 16);
-        hge.files["fx.psi"] =
-            "<ps Tex=\"spark.png\" BlendMode=\"0\" ParticleHotX=\"8\" ParticleHotY=\"8\" ParticleWidth=\"16\""
+        drawing.AddFile("fx.psi", "<ps Tex=\"spark.png\" BlendMode=\"0\" ParticleHotX=\"8\" ParticleHotY=\"8\" ParticleWidth=\"16\""
             " ParticleHeight=\"16\" nEmission=\"20\" bRelative=\"0\" Lifetime=\"-1\" ParticleLifeMin=\"1\""
             " ParticleLifeMax=\"1\" Direction=\"0\" Spread=\"1\" SpeedMin=\"1\" SpeedMax=\"2\" GravityMin=\"0\""
             " GravityMax=\"0\" RadialAccelMin=\"0\" RadialAccelMax=\"0\" TangentialAccelMin=\"0\""
             " TangentialAccelMax=\"0\" SizeStart=\"1\" SizeEnd=\"1\" SizeVar=\"0\" SpinStart=\"0\" SpinEnd=\"0\""
             " SpinVar=\"0\" ColorVar=\"0\" AlphaVar=\"0\" ColorStartR=\"1\" ColorStartG=\"1\" ColorStartB=\"1\""
-            " ColorStartA=\"1\" ColorEndR=\"1\" ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"1\"/>";
-        hge.files["fx.psb"] =
-            "<ps Tex=\"spark.png\" BlendMode=\"0\" nEmission=\"5\" Tx=\"0\" Ty=\"0\" Lifetime=\"-1\""
+            " ColorStartA=\"1\" ColorEndR=\"1\" ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"1\"/>");
+        drawing.AddFile("fx.psb", "<ps Tex=\"spark.png\" BlendMode=\"0\" nEmission=\"5\" Tx=\"0\" Ty=\"0\" Lifetime=\"-1\""
             " ParticleLifeMin=\"1\" ParticleLifeMax=\"1\" Direction=\"0\" Spread=\"1\" BeamWidthMin=\"4\""
             " BeamWidthMax=\"4\" BeamLengthMin=\"20\" BeamLengthMax=\"20\" SpawnRadiusMin=\"0\" SpawnRadiusMax=\"0\""
             " BeamEndWidenMin=\"1\" BeamEndWidenMax=\"1\" BeamLScaleMin=\"1\" BeamLScaleMax=\"1\" BeamWScaleMin=\"1\""
             " BeamWScaleMax=\"1\" AppearingInterval=\"0.1\" StartRotVelMin=\"0\" StartRotVelMax=\"0\" RotAccelMin=\"0\""
             " RotAccelMax=\"0\" ColorVar=\"0\" AlphaVar=\"0\" ColorStartR=\"1\" ColorStartG=\"1\" ColorStartB=\"1\""
-            " ColorStartA=\"1\" ColorEndR=\"1\" ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"1\"/>";
+            " ColorStartA=\"1\" ColorEndR=\"1\" ColorEndG=\"1\" ColorEndB=\"1\" ColorEndA=\"1\"/>");
         g_pictureGhosts = &ghosts;
     }
     CPicturesSet* Load(const std::string& elements, bool* loaded = nullptr) {
@@ -196,8 +194,8 @@ TEST_F(PicturesSetLoad, DocumentLevel) {
         {"no list", "<Other/>", true},
     };
     for (const Bad& b : bad) {
-        if (b.xml) hge.files["dialogs\\b.xml"] = b.xml;
-        else hge.files.erase("dialogs\\b.xml");
+        if (b.xml) drawing.AddFile("dialogs\\b.xml", b.xml);
+        else drawing.RemoveFile("dialogs\\b.xml");
         CPicturesSet* s = new CPicturesSet(nullptr);
         EXPECT_EQ(s->Load("dialogs\\b.xml"), b.loads) << b.what;
         EXPECT_EQ(s->ItemCount(), 0u) << b.what;
@@ -206,7 +204,7 @@ TEST_F(PicturesSetLoad, DocumentLevel) {
 }
 
 TEST_F(PicturesSetLoad, HostileFiles) {
-    const int texturesBefore = hge.LiveTextures();
+    const int texturesBefore = drawing.LiveTextures();
     const std::string longText(500, 'x');
     CPicturesSet* set = Load(
         "<Sequence id=\"1\" fname=\"seq%s%n.png\"/>"
@@ -252,7 +250,7 @@ TEST_F(PicturesSetLoad, HostileFiles) {
     Draw();
     delete set;
     // The refused elements left no picture held.
-    EXPECT_EQ(hge.LiveTextures(), texturesBefore);
+    EXPECT_EQ(drawing.LiveTextures(), texturesBefore);
     // Without walking ghosts a Ghost element is skipped.
     g_pictureGhosts = nullptr;
     CPicturesSet* noGhosts = Load("<Ghost id=\"1\" num=\"0\"/>");
@@ -260,7 +258,7 @@ TEST_F(PicturesSetLoad, HostileFiles) {
 }
 
 TEST_F(PicturesSetLoad, LoadedItemsGiveBackWhatTheyHold) {
-    const int texturesBefore = hge.LiveTextures();
+    const int texturesBefore = drawing.LiveTextures();
     CPicturesSet* set = Load(
         "<Button id=\"1\" fname=\"btn.png\" glow=\"glow.png\" title=\"title.png\" fname_d=\"off.png\" autoremove=\"1\"/>"
         "<Checkbox id=\"2\" fname=\"btn.png\" fname_off=\"off.png\" autoremove=\"1\"/>"
@@ -269,15 +267,15 @@ TEST_F(PicturesSetLoad, LoadedItemsGiveBackWhatTheyHold) {
         "<Texture id=\"5\" fname=\"pic.png\" autoremove=\"1\"/>"
         "<Text id=\"6\" font=\"f\" txt=\"x\"/>");
     ASSERT_EQ(set->ItemCount(), 6u);
-    EXPECT_GT(hge.LiveTextures(), texturesBefore);
+    EXPECT_GT(drawing.LiveTextures(), texturesBefore);
     delete set;
-    EXPECT_EQ(hge.LiveTextures(), texturesBefore);
+    EXPECT_EQ(drawing.LiveTextures(), texturesBefore);
     EXPECT_NE(g_resources->GetFont("f"), nullptr);  // the font list's own holder keeps the font
 }
 
 
 TEST_F(PicturesSetLoad, EffectsFireStopAndGoBack) {
-    const int texturesBefore = hge.LiveTextures();
+    const int texturesBefore = drawing.LiveTextures();
     CPicturesSet* set = Load("<Ps id=\"1\" fname=\"fx.psi\" x=\"100\" y=\"50\" fire=\"1\"/>"
                              "<Psb id=\"2\" fname=\"fx.psb\" x=\"300\" y=\"60\"/>"
                              "<Ps id=\"3\" fname=\"none.psi\"/><Psb id=\"4\"/>");
@@ -285,7 +283,7 @@ TEST_F(PicturesSetLoad, EffectsFireStopAndGoBack) {
     set->Show(0);
     set->SetOrigin(10, 20);
     for (int i = 0; i < 5; ++i) set->Update(0.1f, true);
-    std::vector<hgeQuad> q = Draw();
+    std::vector<RecordedQuad> q = Draw();
     EXPECT_FALSE(q.empty());  // the fired particles, none of the beam yet
     const size_t particles = q.size();
     set->FireItemEffect(2);
@@ -294,7 +292,7 @@ TEST_F(PicturesSetLoad, EffectsFireStopAndGoBack) {
     EXPECT_GT(q.size(), particles);
     // Drawn where the item stands, the origin added.
     double minX = 1e9;
-    for (const hgeQuad& quad : q)
+    for (const RecordedQuad& quad : q)
         for (const hgeVertex& v : quad.v) minX = std::min(minX, double(v.x));
     EXPECT_GT(minX, 100 + 10 - 40);
     set->StopItemEffect(1);
@@ -303,5 +301,5 @@ TEST_F(PicturesSetLoad, EffectsFireStopAndGoBack) {
     EXPECT_TRUE(Draw().empty());
     delete set;
     // The systems went, and with them the descriptions and their picture.
-    EXPECT_EQ(hge.LiveTextures(), texturesBefore);
+    EXPECT_EQ(drawing.LiveTextures(), texturesBefore);
 }

@@ -67,7 +67,7 @@ protected:
         g_widgetManager->OnInputEvent(Event(INPUT_MBUTTONUP, HGEK_LBUTTON, float(x), float(y)));
     }
     void Esc() { g_widgetManager->OnInputEvent(Event(INPUT_KEYDOWN, HGEK_ESCAPE)); }
-    void AddSample(const std::string& name) { hge.files["sound\\" + name] = MakeOggTone(2, 44100, 0.3); }
+    void AddSample(const std::string& name) { drawing.AddFile("sound\\" + name, MakeOggTone(2, 44100, 0.3)); }
     // Plays of the buffer that was created for the index-th sample (buffer 0 is the music's stream).
     int Plays(size_t buffer) const { return buffer < audio.BufferCount() ? audio.Record(buffer).plays : -1; }
 

@@ -13,9 +13,9 @@ namespace {
 class SliderCheckBoxTest : public CGuiTest {
 protected:
     SliderCheckBoxTest() {
-        AddPicture("knob.png", 30, 20, 32, 32);
-        AddPicture("bar.png", 200, 20, 256, 32);
-        AddPicture("mark.png", 20, 10, 32, 16);
+        AddPicture("knob.png", 30, 20);
+        AddPicture("bar.png", 200, 20);
+        AddPicture("mark.png", 20, 10);
     }
     CSliderWidget* OpenSlider(const std::string& attrs) {
         EXPECT_TRUE(Open("<window w=\"1024\" h=\"768\" id=\"1\"><slider id=\"6\" x=\"100\" y=\"200\" w=\"200\" h=\"20\""
@@ -135,8 +135,8 @@ TEST_F(SliderCheckBoxTest, SliderDrawsTheFilledBarAndTheKnob) {
     CSliderWidget* s = OpenSlider("btnw=\"30\" btnh=\"20\" sidemarginw=\"10\"");
     s->value = 0.25;
     s->Render();
-    ASSERT_EQ(hge.quads.size(), 2u);
-    const hgeQuad& bar = hge.quads[0];
+    ASSERT_EQ(Quads().size(), 2u);
+    const RecordedQuad bar = Quads()[0];
     EXPECT_EQ(bar.tex, s->bar->texture);
     EXPECT_EQ(bar.v[0].x, 100.0f);
     EXPECT_EQ(bar.v[0].y, 200.0f);
@@ -144,7 +144,7 @@ TEST_F(SliderCheckBoxTest, SliderDrawsTheFilledBarAndTheKnob) {
     EXPECT_EQ(bar.v[2].y, 220.0f);
     EXPECT_FLOAT_EQ(bar.v[1].tx, 0.25f * 200.0f / 256.0f);
     EXPECT_FLOAT_EQ(bar.v[3].tx, 0.0f);
-    const hgeQuad& knob = hge.quads[1];
+    const RecordedQuad knob = Quads()[1];
     EXPECT_EQ(knob.tex, s->knob->texture);
     EXPECT_EQ(knob.v[0].x, 140.0f);  // centre floor(180 * 0.25 + 110) = 155, less 15
     EXPECT_EQ(knob.v[0].y, 202.0f);  // floor(210) - 10 + 2
@@ -187,14 +187,14 @@ TEST_F(SliderCheckBoxTest, CheckBoxStartsCheckedAndEachClickInsideToggles) {
     CCheckBoxWidget* box = OpenCheckBox("x=\"50\" y=\"60\" w=\"40\" h=\"30\" pressx=\"0\" pressy=\"0\" pressw=\"200\" pressh=\"100\"");
     EXPECT_TRUE(box->checked);
     box->Render();
-    EXPECT_EQ(hge.quads.size(), 1u);
+    EXPECT_EQ(Quads().size(), 1u);
 
     g_widgetManager->OnInputEvent(Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 199, 99));
     EXPECT_FALSE(box->checked);
     EXPECT_EQ(Commands(), 1);
-    hge.quads.clear();
+    ClearQuads();
     box->Render();
-    EXPECT_TRUE(hge.quads.empty());  // the mark shows only while checked
+    EXPECT_TRUE(Quads().empty());  // the mark shows only while checked
 
     g_widgetManager->OnInputEvent(Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 200, 50));  // just outside
     EXPECT_FALSE(box->checked);
@@ -208,8 +208,7 @@ TEST_F(SliderCheckBoxTest, CheckBoxStartsCheckedAndEachClickInsideToggles) {
 }
 
 TEST_F(SliderCheckBoxTest, CheckMarkScalesWithTheScreen) {
-    hge.intStates[HGE_SCREENWIDTH] = 2048;
-    hge.intStates[HGE_SCREENHEIGHT] = 1536;
+    SetScreenSize(2048, 1536);
     CCheckBoxWidget* box = OpenCheckBox("x=\"50\" y=\"60\" w=\"40\" h=\"30\" pressx=\"10\" pressy=\"10\" pressw=\"5\" pressh=\"5\"");
     EXPECT_EQ(box->hitLeft, 20);
     EXPECT_EQ(box->hitRight, 30);

@@ -10,7 +10,7 @@ namespace {
 
 class WidgetFactoryTest : public CGuiTest {
 protected:
-    WidgetFactoryTest() { AddPicture("b.png", 100, 40, 128, 64); }
+    WidgetFactoryTest() { AddPicture("b.png", 100, 40); }
 };
 
 const char* const Button5 = "<button id=\"5\" x=\"1\" y=\"2\" normal=\"b.png\" light=\"b.png\" press=\"b.png\"/>";
@@ -63,7 +63,7 @@ TEST_F(WidgetFactoryTest, LayoutsAsATable) {
     }
     // Every widget a failed load made was deleted, with its pictures.
     g_widgetManager->CloseAll();
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }
 
 TEST_F(WidgetFactoryTest, MissingFileFailsAndLeavesAnEmptyWindowCurrent) {
@@ -103,8 +103,7 @@ TEST_F(WidgetFactoryTest, DefaultsAndCommonAttributes) {
 }
 
 TEST_F(WidgetFactoryTest, WindowGeometryAndScaledLayout) {
-    hge.intStates[HGE_SCREENWIDTH] = 1536;  // 1.5 in both directions
-    hge.intStates[HGE_SCREENHEIGHT] = 1152;
+    SetScreenSize(1536, 1152);
     ASSERT_TRUE(Open("<window x=\"11\" y=\"21\" w=\"100\" h=\"50\" id=\"4\">"
                      "<image x=\"11\" y=\"3\" w=\"7\" h=\"5\" id=\"1\"/></window>"));
     CWidgetMainWnd* wnd = Current();
@@ -124,8 +123,7 @@ TEST_F(WidgetFactoryTest, WindowGeometryAndScaledLayout) {
     EXPECT_EQ(img->bottom, 11);  // floor(5 * 1.5 + 4)
 
     // A screen-mode change lays the current window out again.
-    hge.intStates[HGE_SCREENWIDTH] = 1024;
-    hge.intStates[HGE_SCREENHEIGHT] = 768;
+    SetScreenSize(1024, 768);
     g_widgetManager->Relayout();
     EXPECT_EQ(wnd->left, 11);
     EXPECT_EQ(img->right, 18);
@@ -139,9 +137,9 @@ TEST_F(WidgetFactoryTest, APartlyLoadedWindowDrawsAndTakesInputButCommandsNobody
                       &sink));
     ASSERT_EQ(Current()->WidgetCount(), 2u);
     g_renderList->DrawAll();
-    ASSERT_EQ(hge.quads.size(), 2u);
-    EXPECT_EQ(hge.quads[0].v[0].x, 10.0f);  // laid out although the load stopped
-    EXPECT_EQ(hge.quads[1].v[2].x, 101.0f);
+    ASSERT_EQ(Quads().size(), 2u);
+    EXPECT_EQ(Quads()[0].v[0].x, 10.0f);  // laid out although the load stopped
+    EXPECT_EQ(Quads()[1].v[2].x, 101.0f);
 
     auto* button = static_cast<CButtonWidget*>(Current()->FindWidget(5));
     g_widgetManager->OnInputEvent(Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 5, 5));

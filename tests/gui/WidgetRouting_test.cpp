@@ -65,8 +65,11 @@ TEST_F(WidgetRoutingTest, EachEventTypeReachesTheEnabledWidgetsInOrder) {
 }
 
 TEST_F(WidgetRoutingTest, PointsAreMappedToTheLogicalScreenFirst) {
-    hge.mapScale = 0.5f;  // a window twice the logical size, letterboxed by 12 pixels
-    hge.mapOffsetX = 12;
+    // A mode twice the logical size, letterboxed by 12 pixels: x 0.5 - 12, y 0.5.
+    hge->wide.active = true;
+    hge->wide.modeWidth = 2048;
+    hge->wide.modeHeight = 1536;
+    hge->wide.translateX = 12;
     Send(Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 400, 200));
     EXPECT_EQ(log.front(), "a:down(88,50)");  // 400 * 0.5 - 12 - 100, 200 * 0.5 - 50
 }

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "media/BitmapFont.h"
 #include "platform/Files.h"
 #include "runtime/Globals.h"
-#include "support/RecordingHge.h"
+#include "support/RecordedDrawing.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ std::string TestTable() {
 class BitmapFontTest : public ::testing::Test {
 protected:
     BitmapFontTest() {
-        hge.files["f.fnt"] = TestTable();
-        hge.files["f.png"] = "png";
-        hge.images["f.png"] = {100, 60, 128, 64};
+        drawing.AddFile("f.fnt", TestTable());
+        drawing.AddImage("f.png", 100, 60);  // in a texture of 128 x 64
     }
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
 };
 
 }  // namespace
@@ -51,12 +51,12 @@ TEST_F(BitmapFontTest, LoadNeedsExactly2048BytesAndTheTexture) {
     for (const Case& c : cases) {
         std::string table = TestTable();
         table.resize(c.tableSize);
-        hge.files["t.fnt"] = table;
+        drawing.AddFile("t.fnt", table);
         CBitmapFont font;
         EXPECT_EQ(font.Load("t.fnt", c.texture ? "f.png" : "none.png"), c.loads) << c.what;
         EXPECT_EQ(font.spaceAdvance, c.loads ? 12u : 32u) << c.what;
         EXPECT_EQ(font.texture != 0, c.loads) << c.what;
-        EXPECT_EQ(hge.liveResources, 0) << c.what;  // the table is freed either way
+        // The table is freed either way (a leak shows under the leak checker of make test-asan).
     }
     EXPECT_FALSE(CBitmapFont().Load("missing.fnt", "f.png"));
 }
@@ -110,13 +110,14 @@ TEST_F(BitmapFontTest, ALineOfTextIsOneQuadPerGlyph) {
     CBitmapFont font;
     ASSERT_TRUE(font.Load("f.fnt", "f.png"));
     font.scaleY = 2.0;
-    hge.quads.clear();
+    drawing.ClearQuads();
     font.Render(50, 30, "A B\xE9", 0x80FF0000, 1.0);
-    ASSERT_EQ(hge.quads.size(), 3u);  // the space draws nothing
+    std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 3u);  // the space draws nothing
     const float lefts[3] = {50, 50 + 10 - 1 + 12 - 1, 50 + 10 - 1 + 12 - 1 + 8 - 1};
     const int glyphCodes[3] = {'A', 'B', 0xE9};
     for (int i = 0; i < 3; ++i) {
-        const hgeQuad& q = hge.quads[size_t(i)];
+        const RecordedQuad& q = quads[size_t(i)];
         const CGlyph& g = font.glyphs[glyphCodes[i] - 33];
         EXPECT_FLOAT_EQ(q.v[0].x, lefts[i]) << i;
         EXPECT_FLOAT_EQ(q.v[1].x, lefts[i] + g.width) << i;
@@ -129,11 +130,12 @@ TEST_F(BitmapFontTest, ALineOfTextIsOneQuadPerGlyph) {
         EXPECT_EQ(q.blend, BLEND_DEFAULT);
         for (const hgeVertex& v : q.v) EXPECT_EQ(v.col, 0x80FF0000u);
     }
-    hge.quads.clear();
+    drawing.ClearQuads();
     font.RenderAlpha(0, 0, "A", 0.5, 1.0, BLEND_COLORADD | BLEND_ALPHABLEND);
-    ASSERT_EQ(hge.quads.size(), 1u);
-    EXPECT_EQ(hge.quads[0].v[0].col, 0x80FFFFFFu);
-    EXPECT_EQ(hge.quads[0].blend, BLEND_COLORADD | BLEND_ALPHABLEND);
+    quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].v[0].col, 0x80FFFFFFu);
+    EXPECT_EQ(quads[0].blend, BLEND_COLORADD | BLEND_ALPHABLEND);
 }
 
 TEST_F(BitmapFontTest, FreeGivesTheTextureBack) {
@@ -142,32 +144,33 @@ TEST_F(BitmapFontTest, FreeGivesTheTextureBack) {
         ASSERT_TRUE(font.Load("f.fnt", "f.png"));
         font.Free();
         EXPECT_EQ(font.texture, 0u);
-        EXPECT_EQ(hge.LiveTextures(), 0);
+        EXPECT_EQ(drawing.LiveTextures(), 0);
+        font.Free();  // a second free has nothing left to free
         ASSERT_TRUE(font.Load("f.fnt", "f.png"));
+        EXPECT_EQ(drawing.LiveTextures(), 1);
     }
-    EXPECT_EQ(hge.LiveTextures(), 0);  // the destructor frees what is left
-    for (const CRecordingHge::Texture& t : hge.textures) EXPECT_EQ(t.frees, 1);
+    EXPECT_EQ(drawing.LiveTextures(), 0);  // the destructor frees what is left
 }
 
 TEST(BitmapFontDemo, DemoFontLaysOutALine) {
     // The generated demo font: every printable ASCII character has a glyph of the font's line height.
     std::vector<uint8_t> table, png;
     ASSERT_TRUE(plat::ReadWholeFile(std::string(QM_DEMO_DATA_DIR) + "/fonts/main.fnt", table));
-    CRecordingHge hge;
-    hge.files["fonts\\main.fnt"] = std::string(table.begin(), table.end());
-    hge.files["fonts\\main.png"] = "png";
-    hge.images["fonts\\main.png"] = {512, 256, 512, 256};
+    CRecordedDrawing drawing;
+    drawing.AddFile("fonts\\main.fnt", std::string(table.begin(), table.end()));
+    drawing.AddImage("fonts\\main.png", 512, 256);
     CBitmapFont font;
     ASSERT_TRUE(font.Load("fonts\\main.fnt", "fonts\\main.png"));
     for (int c = 33; c < 127; ++c) EXPECT_EQ(font.glyphs[c - 33].flags & 1, 1) << char(c);
     font.tracking = 0;
     const char* line = "Quillmoor 3";
     const double pen = font.Render(0, 0, line);
-    EXPECT_EQ(hge.quads.size(), 10u);
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    EXPECT_EQ(quads.size(), 10u);
     EXPECT_DOUBLE_EQ(pen, font.GetStringWidth(line));
-    for (size_t i = 1; i < hge.quads.size(); ++i) {
-        EXPECT_FLOAT_EQ(hge.quads[i].v[0].y, 0);
-        EXPECT_FLOAT_EQ(hge.quads[i].v[2].y, float(font.maxGlyphHeight));
-        EXPECT_GE(hge.quads[i].v[0].x, hge.quads[i - 1].v[1].x);  // glyphs follow each other
+    for (size_t i = 1; i < quads.size(); ++i) {
+        EXPECT_FLOAT_EQ(quads[i].v[0].y, 0);
+        EXPECT_FLOAT_EQ(quads[i].v[2].y, float(font.maxGlyphHeight));
+        EXPECT_GE(quads[i].v[0].x, quads[i - 1].v[1].x);  // glyphs follow each other
     }
 }

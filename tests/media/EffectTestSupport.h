@@ -1,5 +1,5 @@
-// EffectTestSupport.h: the real engine on the recording renderer, with a resource cache over loose files
-// of a temporary program folder, and a scripted generator for the effects' random draws.
+// EffectTestSupport.h: the effects' tests on the real engine over the recording renderer, with a resource
+// cache over loose files of a temporary program folder, and a scripted generator for the effects' draws.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EngineHooks.h"
 #include "media/EffectSupport.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
-#include "support/GfxHarness.h"
-#include "support/TestFolders.h"
+#include "support/RecordedDrawing.h"
 
 // Every draw returns min + fraction x (max - min), unless a value is queued; each range asked is kept.
 struct CScriptedRandom {
@@ -47,40 +45,24 @@ struct CScriptedRandom {
 class CEffectTest : public ::testing::Test {
 protected:
     CEffectTest() {
-        savedPack_ = g_packRead;
-        g_packRead = nullptr;
-        EXPECT_TRUE(engine.Start());
-        engine.hge->appFolder = folders.program.Path();
-        savedHge_ = g_hge;
-        g_hge = engine.hge;
         savedCache_ = g_resources;
         g_resources = &cache;
     }
-    ~CEffectTest() override {
-        g_resources = savedCache_;
-        g_hge = savedHge_;
-        g_packRead = savedPack_;
-    }
+    ~CEffectTest() override { g_resources = savedCache_; }
 
-    // A png of one colour under the program folder; name uses the game's backslashes.
-    void WriteTexture(const std::string& name, int w, int h, uint32_t argb = 0xFFFFFFFF);
-    void WriteFile(const std::string& name, const std::string& text);
-    // The quads drawn by `draw`, inside one scene.
+    void WriteTexture(const std::string& name, int w, int h) { drawing.AddImage(name, w, h); }
+    void WriteFile(const std::string& name, const std::string& text) { drawing.AddFile(name, text); }
+    // The quads drawn by `draw`.
     template <class F>
     std::vector<RecordedQuad> Drawn(F draw) {
-        engine.renderer.draws.clear();
-        engine.hge->Gfx_BeginScene(0);
+        drawing.ClearQuads();
         draw();
-        engine.hge->Gfx_EndScene();
-        return engine.Quads();
+        return drawing.Quads();
     }
 
-    CScopedGameFolders folders;
-    CRecordingGraphics engine;
+    CRecordedDrawing drawing;
     CResourceCache cache;
 
 private:
-    PackReadHook savedPack_ = nullptr;
-    HGE* savedHge_ = nullptr;
     CResourceCache* savedCache_ = nullptr;
 };

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "media/Picture.h"
-#include "support/RecordingHge.h"
+#include <vector>
+
+#include "support/RecordedDrawing.h"
 
 namespace {
 
 // 100 x 50 pixels, texture coordinates 0 .. 0.5 across and 0 .. 1 down.
-CPicture TestPicture() {
+CPicture TestPicture(HTEXTURE texture = 7) {
     CPicture p;
     p.width = 100;
     p.height = 50;
@@ -16,7 +18,7 @@ CPicture TestPicture() {
     p.texRight = 0.5f;
     p.texTop = 0.0f;
     p.texBottom = 1.0f;
-    p.texture = 7;
+    p.texture = texture;
     return p;
 }
 
@@ -45,11 +47,12 @@ TEST(Picture, HorizontalClippingToTheScreen) {
         {"wholly right of the screen", 1024, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        CRecordingHge hge;
+        CRecordedDrawing drawing;
         TestPicture().Render(c.x, 20, 1.0);
-        ASSERT_EQ(hge.quads.size(), c.drawn ? 1u : 0u) << c.what;
+        const std::vector<RecordedQuad> quads = drawing.Quads();
+        ASSERT_EQ(quads.size(), c.drawn ? 1u : 0u) << c.what;
         if (!c.drawn) continue;
-        const hgeQuad& q = hge.quads[0];
+        const RecordedQuad& q = quads[0];
         EXPECT_FLOAT_EQ(q.v[0].x, c.left) << c.what;
         EXPECT_FLOAT_EQ(q.v[1].x, c.right) << c.what;
         EXPECT_FLOAT_EQ(q.v[0].tx, c.u0) << c.what;
@@ -60,61 +63,66 @@ TEST(Picture, HorizontalClippingToTheScreen) {
 }
 
 TEST(Picture, AnyAngleIsNotClipped) {
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
     TestPicture().Render(-50, 0, 1.0, 1.0, 0.0001);
-    ASSERT_EQ(hge.quads.size(), 1u);
-    EXPECT_NEAR(hge.quads[0].v[0].x, -50, 0.01);
-    EXPECT_FLOAT_EQ(hge.quads[0].v[0].tx, 0.0f);
-    EXPECT_FLOAT_EQ(hge.quads[0].v[1].tx, 0.5f);
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NEAR(quads[0].v[0].x, -50, 0.01);
+    EXPECT_FLOAT_EQ(quads[0].v[0].tx, 0.0f);
+    EXPECT_FLOAT_EQ(quads[0].v[1].tx, 0.5f);
 }
 
 TEST(Picture, RotationAboutCentreOrCorner) {
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
     CPicture p = TestPicture();
     const double quarter = M_PI / 2;
     p.Render(0, 0, 1.0, 1.0, quarter);  // about the centre (50, 25)
     p.rotateAboutCentre = 0;
     p.Render(0, 0, 1.0, 1.0, quarter);  // about (0, 0)
-    ASSERT_EQ(hge.quads.size(), 2u);
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 2u);
     const float centre[4][2] = {{75, -25}, {75, 75}, {25, 75}, {25, -25}};
     const float corner[4][2] = {{0, 0}, {0, 100}, {-50, 100}, {-50, 0}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(hge.quads[0].v[i].x, centre[i][0], 1e-4) << i;
-        EXPECT_NEAR(hge.quads[0].v[i].y, centre[i][1], 1e-4) << i;
-        EXPECT_NEAR(hge.quads[1].v[i].x, corner[i][0], 1e-4) << i;
-        EXPECT_NEAR(hge.quads[1].v[i].y, corner[i][1], 1e-4) << i;
+        EXPECT_NEAR(quads[0].v[i].x, centre[i][0], 1e-4) << i;
+        EXPECT_NEAR(quads[0].v[i].y, centre[i][1], 1e-4) << i;
+        EXPECT_NEAR(quads[1].v[i].x, corner[i][0], 1e-4) << i;
+        EXPECT_NEAR(quads[1].v[i].y, corner[i][1], 1e-4) << i;
     }
 }
 
 TEST(Picture, AlphaScaleAndBlend) {
-    CRecordingHge hge;
-    CPicture p = TestPicture();
+    CRecordedDrawing drawing;
+    const HTEXTURE tex = drawing.MakeTexture(8, 8);
+    CPicture p = TestPicture(tex);
     p.Render(0, 0, 0.0);   // alpha 0: nothing
     p.Render(0, 0, -1.0);  // below 0: nothing
-    EXPECT_TRUE(hge.quads.empty());
+    EXPECT_TRUE(drawing.Quads().empty());
 
     p.Render(10, 10, 0.5, 2.0, 0.0, true);
     p.Render(10, 10, 3.0);
-    ASSERT_EQ(hge.quads.size(), 2u);
-    EXPECT_EQ(hge.quads[0].blend, BLEND_COLORMUL | BLEND_ALPHAADD | BLEND_NOZWRITE);
-    EXPECT_EQ(hge.quads[1].blend, BLEND_DEFAULT);
-    EXPECT_FLOAT_EQ(hge.quads[0].v[2].x, 210);
-    EXPECT_FLOAT_EQ(hge.quads[0].v[2].y, 110);
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].blend, BLEND_COLORMUL | BLEND_ALPHAADD | BLEND_NOZWRITE);
+    EXPECT_EQ(quads[1].blend, BLEND_DEFAULT);
+    EXPECT_FLOAT_EQ(quads[0].v[2].x, 210);
+    EXPECT_FLOAT_EQ(quads[0].v[2].y, 110);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(hge.quads[0].v[i].col, 0x80FFFFFFu);
-        EXPECT_EQ(hge.quads[1].v[i].col, 0xFFFFFFFFu);  // an alpha above 1 does not wrap
-        EXPECT_EQ(hge.quads[0].v[i].z, 0.0f);
+        EXPECT_EQ(quads[0].v[i].col, 0x80FFFFFFu);
+        EXPECT_EQ(quads[1].v[i].col, 0xFFFFFFFFu);  // an alpha above 1 does not wrap
+        EXPECT_EQ(quads[0].v[i].z, 0.0f);
     }
-    EXPECT_EQ(hge.quads[0].tex, 7u);
+    EXPECT_EQ(quads[0].tex, tex);
 }
 
 TEST(Picture, RenderPartDrawsTheGivenFractions) {
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
     CPicture p = TestPicture();
     p.RenderPart(10, 20, 1.0, 0.5, 1.0, 0.0, 0.5);
     p.RenderPart(10, 20, 0.0, 0.0, 1.0, 0.0, 1.0);
-    ASSERT_EQ(hge.quads.size(), 1u);
-    const hgeQuad& q = hge.quads[0];
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    const RecordedQuad& q = quads[0];
     EXPECT_FLOAT_EQ(q.v[0].x, 60);
     EXPECT_FLOAT_EQ(q.v[0].y, 20);
     EXPECT_FLOAT_EQ(q.v[2].x, 110);
@@ -126,10 +134,10 @@ TEST(Picture, RenderPartDrawsTheGivenFractions) {
 }
 
 TEST(Picture, InitFromTextureCoversTheImageInsideItsTexture) {
-    CRecordingHge hge;
-    hge.files["a.png"] = "png";
-    hge.images["a.png"] = {300, 200, 512, 256};
-    const HTEXTURE tex = hge.Texture_Load("a.png", 0, false);
+    CRecordedDrawing drawing;
+    drawing.AddImage("a.png", 300, 200);
+    const HTEXTURE tex = drawing.hge->Texture_Load("a.png", 0, false);
+    ASSERT_NE(tex, 0u);
     CPicture p;
     p.rotateAboutCentre = 0;
     p.isPackRegion = 1;

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "media/BitmapFont.h"
 #include "media/Picture.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
-#include "support/RecordingHge.h"
+#include "engine/EngineHooks.h"
+#include "engine/HGE_Impl.h"
+#include "support/RecordedDrawing.h"
 
 namespace {
 
@@ -24,20 +27,42 @@ std::string GlyphTable() {
     return t;
 }
 
+// Resource loads asked of the engine, by name: the pack hook sees every one first (and serves none).
+std::map<std::string, int>* g_resourceLoads = nullptr;
+void* CountingPackRead(const char* name, uint32_t*) {
+    if (g_resourceLoads && name) ++(*g_resourceLoads)[name];
+    return nullptr;
+}
+
 class ResourceCacheTest : public ::testing::Test {
 protected:
-    ResourceCacheTest() { AddImage(Cursor, {42, 55, 64, 64}); }
-    void AddImage(const std::string& name, CRecordingHge::Image size) {
-        hge.files[name] = "png";
-        hge.images[name] = size;
+    ResourceCacheTest() {
+        drawing.AddImage(Cursor, 42, 55);  // in a texture of 64 x 64
+        g_resourceLoads = &resourceLoads;
+        g_packRead = CountingPackRead;
+        createdBefore_ = drawing.engine.renderer.texturesCreated;
+    }
+    ~ResourceCacheTest() override {
+        g_packRead = nullptr;
+        g_resourceLoads = nullptr;
     }
     void AddFont(const std::string& base) {
-        hge.files["fonts\\" + base + ".fnt"] = GlyphTable();
-        AddImage("fonts\\" + base + ".png", {100, 50, 128, 64});
+        drawing.AddFile("fonts\\" + base + ".fnt", GlyphTable());
+        drawing.AddImage("fonts\\" + base + ".png", 100, 50);  // in a texture of 128 x 64
+    }
+    // Textures the engine made since the test began: one per image load.
+    int TextureLoads() const { return drawing.engine.renderer.texturesCreated - createdBefore_; }
+    void SetScreenSize(int w, int h) {
+        drawing.hge->screenWidth = w;
+        drawing.hge->screenHeight = h;
     }
 
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
+    std::map<std::string, int> resourceLoads;
     CResourceCache cache;
+
+private:
+    int createdBefore_ = 0;
 };
 
 }  // namespace
@@ -46,7 +71,7 @@ TEST_F(ResourceCacheTest, TextureNamesIgnoreLetterCase) {
     CPicture* a = cache.GetTexture(Cursor);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(cache.GetTexture("GRAPH\\CURSOR.PNG"), a);
-    EXPECT_EQ(hge.textureLoads[Cursor], 1);
+    EXPECT_EQ(TextureLoads(), 1);
     // The image's own size, the texture coordinates inside the padded texture.
     EXPECT_EQ(a->width, 42);
     EXPECT_EQ(a->height, 55);
@@ -65,71 +90,71 @@ TEST_F(ResourceCacheTest, EveryHolderCountsAndTheLastReleaseFrees) {
     EXPECT_EQ(cache.TextureRefCount(a), 2);
 
     cache.ReleaseTexture(a);  // one holder left: still cached for everyone else
-    EXPECT_EQ(hge.LiveTextures(), 1);
+    EXPECT_EQ(drawing.LiveTextures(), 1);
     CPicture* c = cache.GetTexture(Cursor);
     EXPECT_EQ(c, b);
-    EXPECT_EQ(hge.textureLoads[Cursor], 1);
+    EXPECT_EQ(TextureLoads(), 1);
 
     cache.ReleaseTexture(b);
     cache.ReleaseTexture(c);
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
     EXPECT_EQ(cache.TextureRefCount(c), 0);
     ASSERT_NE(cache.GetTexture(Cursor), nullptr);  // loads anew
-    EXPECT_EQ(hge.textureLoads[Cursor], 2);
+    EXPECT_EQ(TextureLoads(), 2);
 
     CPicture stranger;
     cache.ReleaseTexture(&stranger);  // not in the cache: nothing happens
     cache.ReleaseTexture(nullptr);
-    EXPECT_EQ(hge.LiveTextures(), 1);
+    EXPECT_EQ(drawing.LiveTextures(), 1);
 }
 
 TEST_F(ResourceCacheTest, FailedLoadsAreNotCached) {
     EXPECT_EQ(cache.GetTexture("graph\\late.png"), nullptr);
-    AddImage("graph\\late.png", {8, 8, 8, 8});
+    drawing.AddImage("graph\\late.png", 8, 8);
     EXPECT_NE(cache.GetTexture("graph\\late.png"), nullptr);
 }
 
 TEST_F(ResourceCacheTest, RawFiles) {
-    hge.files["music\\a.ogg"] = "OggS....";
+    drawing.AddFile("music\\a.ogg", "OggS....");
     EXPECT_EQ(cache.GetFile("music\\a.ogg", true), nullptr);
-    EXPECT_EQ(hge.resourceLoads["music\\a.ogg"], 0);  // only cached: nothing loaded
+    EXPECT_EQ(resourceLoads["music\\a.ogg"], 0);  // only cached: nothing loaded
 
     CResourceFile* f = cache.GetFile("music\\a.ogg");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->size, 8u);
     EXPECT_EQ(std::memcmp(f->data, "OggS....", 8), 0);
     EXPECT_EQ(cache.GetFile("MUSIC\\A.OGG", true), f);
-    EXPECT_EQ(hge.resourceLoads["music\\a.ogg"], 1);
+    EXPECT_EQ(resourceLoads["music\\a.ogg"], 1);
 
+    // Two holders: the first release keeps the bytes for the other (a freed buffer reads as garbage under
+    // the address checker); the second gives them back (a leak shows under the leak checker).
     cache.ReleaseFile(f);
-    EXPECT_EQ(hge.liveResources, 1);
+    EXPECT_EQ(std::memcmp(f->data, "OggS....", 8), 0);
     cache.ReleaseFile(f);
-    EXPECT_EQ(hge.liveResources, 0);
     EXPECT_EQ(cache.GetFile("music\\a.ogg", true), nullptr);
     EXPECT_EQ(cache.GetFile("missing"), nullptr);
 }
 
 TEST_F(ResourceCacheTest, TextFilesAreNulTerminatedCopies) {
-    hge.files["level\\levels.xml"] = "<a/>";
+    drawing.AddFile("level\\levels.xml", "<a/>");
     char* text = CResourceCache::LoadTextFile("level\\levels.xml");
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "<a/>");
     std::free(text);
-    EXPECT_EQ(hge.liveResources, 0);  // the engine's buffer went back at once
+    // The engine's buffer goes back at once (a leak shows under the leak checker of make test-asan).
     EXPECT_EQ(CResourceCache::LoadTextFile("missing.xml"), nullptr);
 }
 
 TEST_F(ResourceCacheTest, TexturePackRegions) {
-    AddImage("graph\\pack.png", {300, 200, 512, 256});
-    hge.files["graph\\pack.xml"] =
-        "<?xml version=\"1.0\"?>\n<other/>\n"
+    drawing.AddImage("graph\\pack.png", 300, 200);
+    drawing.AddFile("graph\\pack.xml", "<?xml version=\"1.0\"?>\n<other/>\n"
         "<texpack file=\"graph\\pack.png\">\n"
         "  <texture name=\"wide\" x=\"0\" y=\"0\" w=\"300\" h=\"100\"/>\n"
         "  <comment>skipped</comment>\n"
         "  <texture name=\"noH\" x=\"0\" y=\"0\" w=\"30\"/>\n"
         "  <texture name=\"outside\" x=\"250\" y=\"0\" w=\"100\" h=\"10\"/>\n"
         "  <texture name=\"gem\" x=\"60\" y=\"100\" w=\"60\" h=\"100\"/>\n"
-        "</texpack>\n";
+        "</texpack>\n");
     EXPECT_FALSE(cache.LoadTexturePack("graph\\pack.xml"));  // faulty regions make it false ...
 
     CPicture* wide = cache.GetTexture("WIDE");  // ... and the good ones are cached
@@ -156,30 +181,30 @@ TEST_F(ResourceCacheTest, TexturePackRegions) {
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->isPackRegion, 0);
     EXPECT_EQ(whole->texture, wide->texture);
-    EXPECT_EQ(hge.textureLoads["graph\\pack.png"], 1);
+    EXPECT_EQ(TextureLoads(), 1);
 }
 
 TEST_F(ResourceCacheTest, TexturePackLoadedTwiceLoadsItsImageOnce) {
-    AddImage("graph\\pack.png", {64, 64, 64, 64});
-    hge.files["graph\\pack.xml"] = "<texpack file=\"graph\\pack.png\"><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>";
+    drawing.AddImage("graph\\pack.png", 64, 64);
+    drawing.AddFile("graph\\pack.xml", "<texpack file=\"graph\\pack.png\"><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>");
     ASSERT_TRUE(cache.LoadTexturePack("graph\\pack.xml"));
     CPicture* r = cache.GetTexture("r");
     ASSERT_TRUE(cache.LoadTexturePack("graph\\pack.xml"));
-    EXPECT_EQ(hge.textureLoads["graph\\pack.png"], 1);
+    EXPECT_EQ(TextureLoads(), 1);
     EXPECT_EQ(cache.GetTexture("r"), r);
-    EXPECT_EQ(hge.LiveTextures(), 1);
+    EXPECT_EQ(drawing.LiveTextures(), 1);
 }
 
 TEST_F(ResourceCacheTest, RegionsKeepTheirImageAlive) {
-    AddImage("graph\\pack.png", {64, 64, 64, 64});
-    hge.files["graph\\pack.xml"] = "<texpack file=\"graph\\pack.png\"><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>";
+    drawing.AddImage("graph\\pack.png", 64, 64);
+    drawing.AddFile("graph\\pack.xml", "<texpack file=\"graph\\pack.png\"><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>");
     ASSERT_TRUE(cache.LoadTexturePack("graph\\pack.xml"));
     CPicture* whole = cache.GetTexture("graph\\pack.png");
     CPicture* r = cache.GetTexture("r");
     // Every outside holder lets go: the pack's own hold keeps the region, the region keeps the image.
     cache.ReleaseTexture(whole);
     cache.ReleaseTexture(r);
-    EXPECT_EQ(hge.LiveTextures(), 1);
+    EXPECT_EQ(drawing.LiveTextures(), 1);
     EXPECT_EQ(cache.GetTexture("r"), r);
     EXPECT_EQ(cache.GetTexture("graph\\pack.png"), whole);
     EXPECT_EQ(cache.TextureRefCount(whole), 3);  // the pack, the region and this holder
@@ -197,25 +222,24 @@ TEST_F(ResourceCacheTest, TexturePackFailures) {
         {"no file attribute", "<texpack><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>"},
         {"missing image", "<texpack file=\"graph\\none.png\"/>"},
     };
-    AddImage("graph\\pack.png", {64, 64, 64, 64});
+    drawing.AddImage("graph\\pack.png", 64, 64);
     for (const Case& c : cases) {
         if (c.xml) {
-            hge.files["p.xml"] = c.xml;
+            drawing.AddFile("p.xml", c.xml);
         } else {
-            hge.files.erase("p.xml");
+            drawing.RemoveFile("p.xml");
         }
         EXPECT_FALSE(cache.LoadTexturePack("p.xml")) << c.what;
     }
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }
 
 TEST_F(ResourceCacheTest, FontList) {
     AddFont("main");
     AddFont("title");
-    hge.files["fonts\\fonts.xml"] =
-        "<font name=\"Main\" fnt=\"main.fnt\" tex=\"main.png\"/>\n"
+    drawing.AddFile("fonts\\fonts.xml", "<font name=\"Main\" fnt=\"main.fnt\" tex=\"main.png\"/>\n"
         "<other name=\"x\"/>\n"
-        "<font name=\"title\" fnt=\"title.fnt\" tex=\"title.png\" marginw=\"2\" spacew=\"7\"/>\n";
+        "<font name=\"title\" fnt=\"title.fnt\" tex=\"title.png\" marginw=\"2\" spacew=\"7\"/>\n");
     ASSERT_TRUE(cache.LoadFonts());
 
     CBitmapFont* main = cache.GetFont("Main");
@@ -251,25 +275,25 @@ TEST_F(ResourceCacheTest, FontListCases) {
     for (const Case& c : cases) {
         CResourceCache fresh;
         if (c.xml) {
-            hge.files["fonts\\fonts.xml"] = c.xml;
+            drawing.AddFile("fonts\\fonts.xml", c.xml);
         } else {
-            hge.files.erase("fonts\\fonts.xml");
+            drawing.RemoveFile("fonts\\fonts.xml");
         }
         EXPECT_EQ(fresh.LoadFonts(), c.result) << c.what;
         const int cached = (fresh.GetFont("a") ? 1 : 0) + (fresh.GetFont("b") ? 1 : 0);
         EXPECT_EQ(cached, c.fonts) << c.what;
     }
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }
 
 TEST_F(ResourceCacheTest, FontListLoadedTwiceLoadsEachTextureOnce) {
     AddFont("main");
-    hge.files["fonts\\fonts.xml"] = "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\" spacew=\"-4\"/>";
+    drawing.AddFile("fonts\\fonts.xml", "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\" spacew=\"-4\"/>");
     ASSERT_TRUE(cache.LoadFonts());
     CBitmapFont* a = cache.GetFont("a");
     ASSERT_TRUE(cache.LoadFonts());
     EXPECT_EQ(cache.GetFont("a"), a);
-    EXPECT_EQ(hge.textureLoads["fonts\\main.png"], 1);
+    EXPECT_EQ(TextureLoads(), 1);
     EXPECT_EQ(a->spaceAdvance, 0u);  // a negative advance does not wrap around
 }
 
@@ -278,36 +302,32 @@ TEST_F(ResourceCacheTest, FontListLoadedTwiceLoadsEachTextureOnce) {
 TEST_F(ResourceCacheTest, ARepeatedFontNameLeavesTheFirstFontAlone) {
     AddFont("main");
     AddFont("title");
-    hge.files["fonts\\fonts.xml"] =
-        "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\" marginw=\"2\" spacew=\"7\"/>"
-        "<font name=\"a\" fnt=\"title.fnt\" tex=\"title.png\" marginw=\"5\" spacew=\"9\"/>";
+    drawing.AddFile("fonts\\fonts.xml", "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\" marginw=\"2\" spacew=\"7\"/>"
+        "<font name=\"a\" fnt=\"title.fnt\" tex=\"title.png\" marginw=\"5\" spacew=\"9\"/>");
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(cache.LoadFonts()) << pass;
         CBitmapFont* a = cache.GetFont("a");
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->tracking, 2) << pass;
         EXPECT_EQ(a->spaceAdvance, 7u) << pass;
-        EXPECT_EQ(hge.textureLoads["fonts\\main.png"], 1) << pass;
-        EXPECT_EQ(hge.textureLoads["fonts\\title.png"], 1) << pass;
+        EXPECT_EQ(TextureLoads(), 2) << pass;  // main.png and title.png, once each
     }
 }
 
 TEST_F(ResourceCacheTest, FontsTakeTheScreenScale) {
     AddFont("main");
-    hge.files["fonts\\fonts.xml"] = "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"/>";
-    hge.intStates[HGE_SCREENWIDTH] = 1280;
-    hge.intStates[HGE_SCREENHEIGHT] = 960;
+    drawing.AddFile("fonts\\fonts.xml", "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"/>");
+    SetScreenSize(1280, 960);
     ASSERT_TRUE(cache.LoadFonts());
     CBitmapFont* a = cache.GetFont("a");
     EXPECT_DOUBLE_EQ(a->scaleX, 1.25);
-    hge.intStates[HGE_SCREENWIDTH] = 1024;
-    hge.intStates[HGE_SCREENHEIGHT] = 768;
+    SetScreenSize(1024, 768);
     cache.RescaleFonts();
     EXPECT_EQ(a->scaleX, 1.0);
     EXPECT_EQ(a->scaleY, 1.0);
 }
 
-TEST_F(ResourceCacheTest, EffectListsAreEmptySeams) {
+TEST_F(ResourceCacheTest, MissingScenesAndEffectDescriptionsAreNull) {
     EXPECT_EQ(cache.GetScene("scenes\\a.scn"), nullptr);
     EXPECT_EQ(cache.GetParticleInfo("ps\\a.xml"), nullptr);
     EXPECT_EQ(cache.GetEmitterInfo("ps\\b.xml"), nullptr);
@@ -316,15 +336,13 @@ TEST_F(ResourceCacheTest, EffectListsAreEmptySeams) {
 }
 
 TEST(ResourceCacheLifetime, DeletingTheCacheFreesEverythingOnce) {
-    CRecordingHge hge;
-    hge.files["graph\\pack.png"] = "png";
-    hge.images["graph\\pack.png"] = {64, 64, 64, 64};
-    hge.files["graph\\pack.xml"] = "<texpack file=\"graph\\pack.png\"><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>";
-    hge.files["fonts\\main.fnt"] = GlyphTable();
-    hge.files["fonts\\main.png"] = "png";
-    hge.images["fonts\\main.png"] = {64, 64, 64, 64};
-    hge.files["fonts\\fonts.xml"] = "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"/>";
-    hge.files["raw.bin"] = "raw";
+    CRecordedDrawing drawing;
+    drawing.AddImage("graph\\pack.png", 64, 64);
+    drawing.AddFile("graph\\pack.xml", "<texpack file=\"graph\\pack.png\"><texture name=\"r\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texpack>");
+    drawing.AddFile("fonts\\main.fnt", GlyphTable());
+    drawing.AddImage("fonts\\main.png", 64, 64);
+    drawing.AddFile("fonts\\fonts.xml", "<font name=\"a\" fnt=\"main.fnt\" tex=\"main.png\"/>");
+    drawing.AddFile("raw.bin", "raw");
     {
         CResourceCache cache;
         ASSERT_TRUE(cache.LoadTexturePack("graph\\pack.xml"));
@@ -332,7 +350,7 @@ TEST(ResourceCacheLifetime, DeletingTheCacheFreesEverythingOnce) {
         ASSERT_NE(cache.GetFile("raw.bin"), nullptr);
         ASSERT_NE(cache.GetTexture("r"), nullptr);
     }
-    EXPECT_EQ(hge.LiveTextures(), 0);
-    EXPECT_EQ(hge.liveResources, 0);
-    for (const CRecordingHge::Texture& t : hge.textures) EXPECT_EQ(t.frees, 1) << t.name;
+    // Every texture once: a second free of the shared pack texture would fail the count or the checkers,
+    // and the raw file's bytes would show as a leak.
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }

@@ -9,7 +9,8 @@
 #include "runtime/ResourceCache.h"
 #include "runtime/ScreenFrame.h"
 #include "runtime/Settings.h"
-#include "support/RecordingHge.h"
+#include "engine/HGE_Impl.h"
+#include "support/RecordedDrawing.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ const char* const Side2 = "graph\\iface\\IFACE_side_pattern_02.png";
 class ScreenFrameTest : public ::testing::Test {
 protected:
     ScreenFrameTest() {
-        AddImage(Cursor, {42, 55, 64, 64});
-        AddImage(Side1, {24, 768, 32, 1024});
-        AddImage(Side2, {64, 768, 64, 1024});
+        drawing.AddImage(Cursor, 42, 55);
+        drawing.AddImage(Side1, 24, 768);
+        drawing.AddImage(Side2, 64, 768);
         g_resources = &cache;
         g_settings = &settings;
     }
@@ -32,12 +33,20 @@ protected:
         g_settings = nullptr;
         g_resources = nullptr;
     }
-    void AddImage(const char* name, CRecordingHge::Image size) {
-        hge.files[name] = "png";
-        hge.images[name] = size;
+    // The engine's letterbox in force with the given side margin (a negative one: bars above and below).
+    void SetMargin(int margin) {
+        WideScreenData& wide = drawing.hge->wide;
+        wide.active = true;
+        wide.modeWidth = 1024;
+        wide.modeHeight = 768;
+        wide.translateX = margin > 0 ? margin - 5 : 0;
+        wide.translateY = margin > 0 ? 0 : -margin - 5;
+        ASSERT_EQ(drawing.hge->Gfx_GetWideScreenMargin(), margin);
     }
+    bool CursorHidden() { return drawing.hge->System_GetStateBool(HGE_HIDEMOUSE); }
+    void MouseAway() { drawing.engine.video.mouseInside = false; }
 
-    CRecordingHge hge;
+    CRecordedDrawing drawing;
     CResourceCache cache;
     CSettings settings;
 };
@@ -47,7 +56,7 @@ struct Strip {
     double xAtTexLeft, xAtTexRight;
 };
 
-Strip StripOf(const hgeQuad& q, const CPicture& pic) {
+Strip StripOf(const RecordedQuad& q, const CPicture& pic) {
     Strip s{NAN, NAN};
     for (const hgeVertex& v : {q.v[0], q.v[1]}) {
         if (v.tx == pic.texLeft) s.xAtTexLeft = v.x;
@@ -64,7 +73,7 @@ TEST_F(ScreenFrameTest, InitLoadsTheThreePicturesAndHidesTheSystemCursor) {
     EXPECT_NE(frame.cursor, nullptr);
     EXPECT_NE(frame.sidePattern1, nullptr);
     EXPECT_NE(frame.sidePattern2, nullptr);
-    EXPECT_TRUE(hge.boolStates[HGE_HIDEMOUSE]);
+    EXPECT_TRUE(CursorHidden());
     EXPECT_EQ(frame.cursorW, 42);
     EXPECT_EQ(frame.cursorH, 55);
     EXPECT_EQ(frame.hotX, 8);
@@ -72,25 +81,26 @@ TEST_F(ScreenFrameTest, InitLoadsTheThreePicturesAndHidesTheSystemCursor) {
 }
 
 TEST_F(ScreenFrameTest, WithoutTheCursorPictureTheSystemCursorStaysAndNoCursorIsDrawn) {
-    hge.images.erase(Cursor);
+    drawing.RemoveFile(Cursor);
     CScreenFrame frame;
     EXPECT_FALSE(frame.Init());
-    EXPECT_FALSE(hge.boolStates[HGE_HIDEMOUSE]);
+    EXPECT_FALSE(CursorHidden());
     EXPECT_EQ(frame.cursorW, 42);  // the fixed size still holds
     frame.UpdateMouse(0.016f);
     frame.Render();
-    EXPECT_TRUE(hge.quads.empty());
+    EXPECT_TRUE(drawing.Quads().empty());
 }
 
 TEST_F(ScreenFrameTest, CursorQuadSitsOnTheHotSpot) {
     CScreenFrame frame;
     frame.Init();
-    hge.mouseX = 100;
-    hge.mouseY = 200;
+    drawing.hge->mouseX = 100;
+    drawing.hge->mouseY = 200;
     frame.UpdateMouse(0.016f);
     frame.Render();
-    ASSERT_EQ(hge.quads.size(), 1u);
-    const hgeQuad& q = hge.quads[0];
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    const RecordedQuad& q = quads[0];
     const CPicture& pic = *frame.cursor;
     EXPECT_EQ(q.tex, pic.texture);
     EXPECT_EQ(q.blend, BLEND_DEFAULT);
@@ -111,21 +121,27 @@ TEST_F(ScreenFrameTest, CursorQuadSitsOnTheHotSpot) {
 TEST_F(ScreenFrameTest, MouseIsMappedToLogicalAndKeptWhileOutside) {
     CScreenFrame frame;
     frame.Init();
-    hge.mapScale = 0.75f;
-    hge.mapOffsetX = 170;
-    hge.mouseX = 240;
-    hge.mouseY = 100;
+    // Mode space to logical: x 0.75 - 170, y 0.75.
+    WideScreenData& wide = drawing.hge->wide;
+    wide.active = true;
+    wide.modeWidth = 1600;
+    wide.modeHeight = 1024;
+    wide.translateX = 170;
+    drawing.hge->mouseX = 240;
+    drawing.hge->mouseY = 100;
     frame.UpdateMouse(0.016f);
     EXPECT_DOUBLE_EQ(frame.mouseX, 10.0);
     EXPECT_DOUBLE_EQ(frame.mouseY, 75.0);
 
-    hge.mouseOver = false;
-    hge.mouseX = 900;
+    MouseAway();
+    drawing.hge->mouseX = 900;
     frame.UpdateMouse(0.016f);
     EXPECT_FALSE(frame.mouseOver);
     EXPECT_DOUBLE_EQ(frame.mouseX, 10.0);
     frame.Render();
-    EXPECT_TRUE(hge.quads.empty());  // no cursor while the mouse is away
+    for (const RecordedQuad& q : drawing.Quads()) {
+        EXPECT_NE(q.tex, frame.cursor->texture);  // no cursor while the mouse is away (only side patterns)
+    }
 }
 
 TEST_F(ScreenFrameTest, CustomCursorOffDrawsNoCursor) {
@@ -133,15 +149,15 @@ TEST_F(ScreenFrameTest, CustomCursorOffDrawsNoCursor) {
     g_screenFrame = &frame;
     frame.Init();
     settings.SetCustomCursor(false);
-    EXPECT_FALSE(hge.boolStates[HGE_HIDEMOUSE]);
+    EXPECT_FALSE(CursorHidden());
     frame.UpdateMouse(0.016f);
     frame.Render();
-    EXPECT_TRUE(hge.quads.empty());
+    EXPECT_TRUE(drawing.Quads().empty());
 }
 
 TEST_F(ScreenFrameTest, CursorScalesWithTheScreen) {
-    hge.intStates[HGE_SCREENWIDTH] = 1280;
-    hge.intStates[HGE_SCREENHEIGHT] = 960;
+    drawing.hge->screenWidth = 1280;
+    drawing.hge->screenHeight = 960;
     CScreenFrame frame;
     frame.Init();
     EXPECT_EQ(frame.cursorW, 52);  // 42 x 1.25 = 52.5, truncated
@@ -158,13 +174,14 @@ TEST_F(ScreenFrameTest, SidePatternGeometry) {
     for (const Case& c : cases) {
         CScreenFrame frame;
         frame.Init();
-        hge.mouseOver = false;
+        MouseAway();
         frame.UpdateMouse(0.016f);
-        hge.quads.clear();
-        hge.margin = c.margin;
+        drawing.ClearQuads();
+        SetMargin(c.margin);
         frame.Render();
         EXPECT_EQ(frame.sideMargin, c.margin);
-        ASSERT_EQ(hge.quads.size(), size_t(2 + 2 * c.tiles)) << "margin " << c.margin;
+        const std::vector<RecordedQuad> quads = drawing.Quads();
+        ASSERT_EQ(quads.size(), size_t(2 + 2 * c.tiles)) << "margin " << c.margin;
 
         const CPicture& p1 = *frame.sidePattern1;
         const CPicture& p2 = *frame.sidePattern2;
@@ -176,7 +193,7 @@ TEST_F(ScreenFrameTest, SidePatternGeometry) {
             expected.push_back({&p2, {1024 + 24 - 2 + (i + 1) * 64.0, 1024 + 24 - 2 + i * 64.0}});
         }
         for (size_t i = 0; i < expected.size(); ++i) {
-            const hgeQuad& q = hge.quads[i];
+            const RecordedQuad& q = quads[i];
             const CPicture& pic = *expected[i].first;
             const Strip got = StripOf(q, pic);
             EXPECT_EQ(q.tex, pic.texture) << "margin " << c.margin << " quad " << i;
@@ -193,27 +210,28 @@ TEST_F(ScreenFrameTest, SidePatternGeometry) {
 }
 
 TEST_F(ScreenFrameTest, SidePatternsNeedBothPictures) {
-    hge.images.erase(Side2);
+    drawing.RemoveFile(Side2);
     CScreenFrame frame;
     EXPECT_FALSE(frame.Init());
-    hge.mouseOver = false;
+    MouseAway();
     frame.UpdateMouse(0.016f);
-    hge.margin = 175;
+    SetMargin(175);
     frame.Render();
-    EXPECT_TRUE(hge.quads.empty());
+    EXPECT_TRUE(drawing.Quads().empty());
 }
 
 TEST_F(ScreenFrameTest, BlackBarsAboveAndBelowForANegativeMargin) {
     CScreenFrame frame;
     frame.Init();
-    hge.mouseOver = false;
+    MouseAway();
     frame.UpdateMouse(0.016f);
-    hge.margin = -30;
+    SetMargin(-30);
     frame.Render();
-    ASSERT_EQ(hge.quads.size(), 2u);
+    const std::vector<RecordedQuad> quads = drawing.Quads();
+    ASSERT_EQ(quads.size(), 2u);
     const float tops[2] = {-30, 768}, bottoms[2] = {0, 798};
     for (int i = 0; i < 2; ++i) {
-        const hgeQuad& q = hge.quads[size_t(i)];
+        const RecordedQuad& q = quads[size_t(i)];
         EXPECT_EQ(q.tex, 0u);
         EXPECT_FLOAT_EQ(q.v[0].x, 0);
         EXPECT_FLOAT_EQ(q.v[2].x, 1024);
@@ -223,10 +241,10 @@ TEST_F(ScreenFrameTest, BlackBarsAboveAndBelowForANegativeMargin) {
     }
     EXPECT_EQ(frame.sideMargin, 0);  // only a positive margin is kept
 
-    hge.quads.clear();
-    hge.margin = 0;
+    drawing.ClearQuads();
+    SetMargin(0);
     frame.Render();
-    EXPECT_TRUE(hge.quads.empty());
+    EXPECT_TRUE(drawing.Quads().empty());
 }
 
 TEST_F(ScreenFrameTest, TheFrameGivesItsPicturesBack) {
@@ -235,5 +253,5 @@ TEST_F(ScreenFrameTest, TheFrameGivesItsPicturesBack) {
         frame.Init();
         EXPECT_EQ(cache.TextureRefCount(frame.cursor), 1);
     }
-    EXPECT_EQ(hge.LiveTextures(), 0);
+    EXPECT_EQ(drawing.LiveTextures(), 0);
 }

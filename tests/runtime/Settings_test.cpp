@@ -8,14 +8,23 @@
 #include "runtime/Globals.h"
 #include "runtime/ScreenFrame.h"
 #include "runtime/Settings.h"
-#include "support/RecordingHge.h"
+#include "engine/EngineGraphics.h"
+#include "engine/HGE_Impl.h"
+#include "support/RecordedDrawing.h"
 #include "support/TestFolders.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() { g_settings = &settings; }
+    SettingsTest() {
+        g_settings = &settings;
+        // States opposite to the defaults, so reading the settings visibly sets them.
+        hge->windowed = true;
+        hge->wide.allowed = false;
+        resetsBefore_ = drawing.engine.video.windowModeChanges;
+        externalBefore_ = hge->gfx->ExternalRenders();
+    }
     ~SettingsTest() override {
         g_settings = nullptr;
         g_windowedModeAvailable = true;
@@ -25,9 +34,19 @@ protected:
     std::string SettingsFile() const { return folders.user.Read("Settings.dat"); }
     bool SettingsFileExists() const { return plat::FileExists(folders.user.File("Settings.dat")); }
 
-    CRecordingHge hge;
+    bool State(hgeBoolState s) const { return hge->System_GetStateBool(s); }
+    int State(hgeIntState s) const { return hge->System_GetStateInt(s); }
+    // Device resets (each switches the window's mode) and external renders since the test began.
+    int Resets() const { return drawing.engine.video.windowModeChanges - resetsBefore_; }
+    int ExternalRenders() const { return hge->gfx->ExternalRenders() - externalBefore_; }
+
+    CRecordedDrawing drawing;
+    HGE_Impl* hge = drawing.hge;
     CScopedGameFolders folders;
     CSettings settings;
+
+private:
+    int resetsBefore_ = 0, externalBefore_ = 0;
 };
 
 hgeInputEvent Event(int type, int key = 0, int flags = 0) {
@@ -48,11 +67,11 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndSavingWritesAllSevenKeys) {
     EXPECT_TRUE(settings.fullscreen);
     EXPECT_TRUE(settings.widescreen);
     EXPECT_TRUE(settings.customCursor);
-    EXPECT_FALSE(hge.boolStates[HGE_WINDOWED]);
-    EXPECT_TRUE(hge.boolStates[HGE_WIDESCREEN]);
-    EXPECT_EQ(hge.intStates[HGE_SCREENWIDTH], 1024);
-    EXPECT_EQ(hge.intStates[HGE_SCREENHEIGHT], 768);
-    EXPECT_EQ(hge.intStates[HGE_SCREENBPP], 32);
+    EXPECT_FALSE(State(HGE_WINDOWED));
+    EXPECT_TRUE(hge->wide.allowed);
+    EXPECT_EQ(State(HGE_SCREENWIDTH), 1024);
+    EXPECT_EQ(State(HGE_SCREENHEIGHT), 768);
+    EXPECT_EQ(State(HGE_SCREENBPP), 32);
 
     ASSERT_TRUE(settings.Save());
     plat::CIniFile ini;
@@ -78,8 +97,8 @@ TEST_F(SettingsTest, StoredValuesAreReadAndTheVideoModeIsNot) {
     EXPECT_FALSE(settings.customCursor);
     EXPECT_EQ(settings.videoW, 1024);
     EXPECT_EQ(settings.videoH, 768);
-    EXPECT_TRUE(hge.boolStates[HGE_WINDOWED]);
-    EXPECT_FALSE(hge.boolStates[HGE_WIDESCREEN]);
+    EXPECT_TRUE(State(HGE_WINDOWED));
+    EXPECT_FALSE(hge->wide.allowed);
 }
 
 TEST_F(SettingsTest, VolumesReadFromTheFileAreClamped) {
@@ -157,18 +176,18 @@ TEST_F(SettingsTest, ModeKeys) {
 TEST_F(SettingsTest, ApplyActsOnlyWhenDirtyAndOnce) {
     settings.Load();
     settings.Apply();
-    EXPECT_EQ(hge.resets, 0);
+    EXPECT_EQ(Resets(), 0);
 
     settings.OnKey(Event(INPUT_KEYDOWN, HGEK_ENTER, HGEINP_ALT));
-    hge.boolStates[HGE_WIDESCREEN] = false;
+    hge->System_SetStateBool(HGE_WIDESCREEN, false);
     settings.Apply();
     EXPECT_FALSE(settings.dirty);
-    EXPECT_EQ(hge.resets, 1);
-    EXPECT_EQ(hge.externalRenders, 1);  // the managed resources are discarded after the reset
-    EXPECT_TRUE(hge.boolStates[HGE_WINDOWED]);
-    EXPECT_TRUE(hge.boolStates[HGE_WIDESCREEN]);
+    EXPECT_EQ(Resets(), 1);
+    EXPECT_EQ(ExternalRenders(), 1);  // the managed resources are discarded after the reset
+    EXPECT_TRUE(State(HGE_WINDOWED));
+    EXPECT_TRUE(hge->wide.allowed);
     settings.Apply();
-    EXPECT_EQ(hge.resets, 1);
+    EXPECT_EQ(Resets(), 1);
 }
 
 TEST_F(SettingsTest, ApplyStaysFullScreenWithoutWindowedMode) {
@@ -177,8 +196,8 @@ TEST_F(SettingsTest, ApplyStaysFullScreenWithoutWindowedMode) {
     g_windowedModeAvailable = false;
     settings.Apply();
     EXPECT_TRUE(settings.fullscreen);
-    EXPECT_FALSE(hge.boolStates[HGE_WINDOWED]);
-    EXPECT_EQ(hge.resets, 1);
+    EXPECT_FALSE(State(HGE_WINDOWED));
+    EXPECT_EQ(Resets(), 1);
 }
 
 TEST_F(SettingsTest, EngineModeRequestGoesThroughSetVideoModeWithoutSaving) {
@@ -197,8 +216,8 @@ TEST_F(SettingsTest, ScreenScaleIsExactAtTheLogicalSize) {
     CSettings::GetScreenScale(x, y);
     EXPECT_EQ(x, 1.0);
     EXPECT_EQ(y, 1.0);
-    hge.intStates[HGE_SCREENWIDTH] = 1280;
-    hge.intStates[HGE_SCREENHEIGHT] = 960;
+    hge->System_SetStateInt(HGE_SCREENWIDTH, 1280);
+    hge->System_SetStateInt(HGE_SCREENHEIGHT, 960);
     CSettings::GetScreenScale(x, y);
     EXPECT_DOUBLE_EQ(x, 1.25);
     EXPECT_DOUBLE_EQ(y, 1.25);
@@ -206,13 +225,16 @@ TEST_F(SettingsTest, ScreenScaleIsExactAtTheLogicalSize) {
 
 TEST_F(SettingsTest, FullscreenIsTheModeInForce) {
     settings.fullscreen = true;
-    hge.boolStates[HGE_WINDOWED] = true;
+    hge->System_SetStateBool(HGE_WINDOWED, true);
     EXPECT_FALSE(CSettings::IsFullscreen());
 }
 
 TEST_F(SettingsTest, ScreenToVirtualUsesTheEngineMapping) {
-    hge.mapScale = 0.5f;
-    hge.mapOffsetX = 10;
+    // Mode space to logical: x 0.5 - 10, y 0.5.
+    hge->wide.active = true;
+    hge->wide.modeWidth = 2048;
+    hge->wide.modeHeight = 1536;
+    hge->wide.translateX = 10;
     float x = 100, y = 40;
     CSettings::ScreenToVirtual(x, y);
     EXPECT_FLOAT_EQ(x, 40.0f);
@@ -225,9 +247,9 @@ TEST_F(SettingsTest, CustomCursorSwitchesTheSystemCursor) {
     frame.cursor = &picture;
     g_screenFrame = &frame;
     settings.SetCustomCursor(false);
-    EXPECT_FALSE(hge.boolStates[HGE_HIDEMOUSE]);
+    EXPECT_FALSE(State(HGE_HIDEMOUSE));
     settings.SetCustomCursor(true);
-    EXPECT_TRUE(hge.boolStates[HGE_HIDEMOUSE]);
+    EXPECT_TRUE(State(HGE_HIDEMOUSE));
     frame.cursor = nullptr;
     g_screenFrame = nullptr;
 }

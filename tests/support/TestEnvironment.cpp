@@ -24,6 +24,9 @@ const bool g_environmentSet = [] {
 // driver's module and suppressed by it.
 namespace {
 const bool g_driverHeld = [] {
+    // The leak check stops every thread at exit; llvmpipe's rasteriser threads, still winding down then,
+    // have made it crash on a loaded machine. Under the sanitizers Mesa draws on the calling thread.
+    setenv("LP_NUM_THREADS", "0", 0);
     for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
         if (dlopen(path, RTLD_LAZY | RTLD_NODELETE)) return true;
     return false;

@@ -39,7 +39,7 @@ std::set<std::string> EffectsNamedIn(const std::string& resource, const char* ki
 
 class DemoCityEffects : public CEffectTest {
 protected:
-    DemoCityEffects() { engine.hge->appFolder = std::string(QM_DEMO_DATA_DIR) + "/"; }
+    DemoCityEffects() { drawing.hge->appFolder = std::string(QM_DEMO_DATA_DIR) + "/"; }
 };
 
 TEST_F(DemoCityEffects, EveryNamedDescriptionLoadsWithItsTexture) {

@@ -219,22 +219,6 @@ CDemoImage MakeCoinGhost() {
 }
 
 // Frame f of twelve of a coin turning about its vertical axis, 78 x 78.
-CDemoImage MakeCoinFrame(int f) {
-    CDemoImage img(78, 78);
-    const double turn = std::cos(2 * Pi * f / 12);
-    const double rx = std::max(4.0, 30 * std::fabs(turn));
-    PaintEllipse(img, 39 + 3, 39, rx + 2, 32, PaintRgb(150, 90, 10));
-    PaintEllipse(img, 39, 39, rx + 2, 32, PaintRgb(120, 70, 10));
-    PaintEllipse(img, 39, 39, rx, 30, [=](double x, double y) {
-        return PaintMix(PaintRgb(255, 240, 140), PaintRgb(214, 140, 30), ((x - 39) / (rx + 1) + (y - 9) / 60) * 0.6 + 0.3);
-    });
-    if (rx > 12) {
-        PaintEllipse(img, 39, 39, rx * 0.72, 21, PaintRgb(230, 170, 50));
-        PaintEllipse(img, 39, 39, rx * 0.64, 19, PaintRgb(250, 214, 90));
-        PaintEllipse(img, 39 - rx * 0.2, 30, rx * 0.18, 6, PaintRgb(255, 255, 220, 180));
-    }
-    return img;
-}
 
 // One frame of the calendar's turning gear; fourteen frames turn it by one tooth, so the loop is seamless.
 CDemoImage MakeGear(int frame, bool winter) {
@@ -378,10 +362,6 @@ bool GenerateDemoWeather(const std::string& out) {
         ok = PaintSave(MakeCalendarFace(i), out, std::string("graph\\city\\anim\\city_calendar_") + seasons[i] + ".png") && ok;
         ok = PaintSave(MakeFlowerBed(i), out, std::string("graph\\city\\anim\\city_flowers_") + seasons[i] + ".png") && ok;
     }
-    for (int f = 0; f < 12; ++f) {
-        char name[40];
-        std::snprintf(name, sizeof name, "graph\\m3\\Coin\\%02d.png", f);
-        ok = PaintSave(MakeCoinFrame(f), out, name) && ok;
-    }
+    // The coin's twelve frames are the match-3 coin's own (DemoMatch3.cpp); the city's flying coins use them.
     return ok;
 }

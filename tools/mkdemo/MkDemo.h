@@ -14,5 +14,6 @@ bool GenerateDemoPictureSets(const std::string& outDir);
 bool GenerateDemoScenes(const std::string& outDir);
 bool GenerateDemoCity(const std::string& outDir);
 bool GenerateDemoIcon(const std::string& outDir);
+bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     ok = GenerateDemoScreens(out, argc == 3 ? argv[2] : "") && ok;
     ok = GenerateDemoCity(out) && ok;
     ok = GenerateDemoIcon(out) && ok;
+    ok = GenerateDemoEffects(out) && ok;
     ok = GenerateDemoMatch3(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
     return ok ? 0 : 1;
