@@ -126,7 +126,11 @@ protected:
     }
     // A press on a dialog's button, as the window hands it to the set.
     static void Press(CPicturesSet* set, int id) {
-        const CPictureItem* b = set->FindItem(id);
+        // The clickable item of that id: a label may share the id of its button to fade in with it.
+        const CPictureItem* b = nullptr;
+        for (const CPictureItem& item : set->items) {
+            if (item.id == id && item.hitX2 > item.hitX1 && !b) b = &item;
+        }
         ASSERT_NE(b, nullptr);
         set->OnMouseDown((b->hitX1 + b->hitX2) / 2.0 + set->originX, (b->hitY1 + b->hitY2) / 2.0 + set->originY);
         set->OnMouseUp(0, 0);
@@ -219,4 +223,98 @@ TEST_F(M3LevelFlow, AMovesLimitedLevelIsLostAndRetried) {
     EXPECT_TRUE(FramesUntil([&] { return !level->startLock && level->failedDialog == nullptr; }, 200));
     Frame("m3_flow_retried.png");
     EXPECT_TRUE(owner.heard.empty());
+}
+
+namespace {
+
+// Takes every coin off the board, as if the player had just collected the last.
+void TakeTheCoins(CM3& m) {
+    for (CM3Cell* cell : m.cells) {
+        if (cell && cell->item && cell->item->kind == M3K_COIN) {
+            DeleteItem(cell->item);
+            cell->item = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(M3LevelFlow, ReplayPlaysTheLevelAgainAndBooksNothing) {
+    ASSERT_TRUE(run.initiated);
+    level = std::make_unique<CM3>();
+    level->Init(&owner);
+    level->InitLevel(2);
+    ASSERT_TRUE(level->levelLoaded);
+    ASSERT_TRUE(FramesUntil([&] { return Quiet() && !level->DialogOpen(); }, 600));
+    ASSERT_TRUE(MakeMove(true));
+    TakeTheCoins(*level);
+    ASSERT_TRUE(FramesUntil([&] { return level->completeDialog && level->completeRevealed; }, 1500));
+    const int coins = g_profiles->GetCoins(), levelBefore = g_profiles->GetLevel();
+    Press(level->completeDialog, 2);
+    Press(level->completeDialog, 1);  // Continue in the same frame comes too late
+    EXPECT_FALSE(level->continueChosen);
+    EXPECT_TRUE(level->restartAfterFlyOut);
+    EXPECT_TRUE(FramesUntil([&] { return level->restarted; }, 300));
+    EXPECT_EQ(level->moves, 0);
+    EXPECT_FALSE(level->gameOver);
+    EXPECT_GT(level->CoinsLeft(), 0);  // the board is dealt anew, coins and all
+    EXPECT_EQ(g_profiles->GetCoins(), coins);
+    EXPECT_EQ(g_profiles->GetLevel(), levelBefore);
+    EXPECT_FALSE(g_profiles->GetLevelBest(2, nullptr, nullptr));
+    EXPECT_TRUE(FramesUntil([&] { return !level->startLock && !level->completeDialog; }, 300));
+    EXPECT_TRUE(owner.heard.empty());
+}
+
+TEST_F(M3LevelFlow, LeavingFromThePauseMenuTellsTheOwnerAndBooksNothing) {
+    ASSERT_TRUE(run.initiated);
+    level = std::make_unique<CM3>();
+    level->Init(&owner);
+    level->InitLevel(2);
+    ASSERT_TRUE(level->levelLoaded);
+    ASSERT_TRUE(FramesUntil([&] { return Quiet() && !level->DialogOpen(); }, 600));
+    ASSERT_TRUE(MakeMove(true));
+    ASSERT_TRUE(FramesUntil([&] { return Quiet(); }, 600));
+    const int coins = g_profiles->GetCoins(), levelBefore = g_profiles->GetLevel();
+    Press(level->hud, 1);
+    ASSERT_NE(level->pauseMenu, nullptr);
+    // The pause holds the play clock and the board's input.
+    for (int f = 0; f < 30; ++f) Frame();
+    const double clock = level->timePlayed;
+    for (int f = 0; f < 60; ++f) Frame();
+    EXPECT_EQ(level->timePlayed, clock);
+    const int movesBefore = level->moves;
+    EXPECT_FALSE(MakeMove(true) && level->moves != movesBefore);
+    Frame("m3_flow_paused.png");
+    Press(level->pauseMenu, 4);
+    EXPECT_TRUE(level->flyOut);
+    EXPECT_FALSE(level->restartAfterFlyOut);
+    EXPECT_TRUE(FramesUntil([&] { return !owner.heard.empty(); }, 400));
+    EXPECT_EQ(owner.heard, std::vector<int>{1115});
+    EXPECT_EQ(g_profiles->GetCoins(), coins);
+    EXPECT_EQ(g_profiles->GetLevel(), levelBefore);
+    EXPECT_FALSE(g_profiles->GetLevelBest(2, nullptr, nullptr));
+}
+
+TEST_F(M3LevelFlow, ATimedLevelIsLostWhenItsClockRunsOut) {
+    ASSERT_TRUE(run.initiated);
+    g_profiles->SetTimedMode(true);
+    level = std::make_unique<CM3>();
+    level->Init(&owner);
+    level->InitLevel(4);
+    ASSERT_TRUE(level->levelLoaded);
+    ASSERT_GT(level->TimeAllowed(), 0);
+    const int addedBefore = g_profiles->GetAddedTime();
+    level->timeLimit = 3 - addedBefore;  // three seconds keep the test brief
+    ASSERT_TRUE(FramesUntil([&] { return Quiet() && !level->DialogOpen(); }, 600));
+    EXPECT_EQ(level->timePlayed, 0.0);  // the clock starts with the first move
+    ASSERT_TRUE(MakeMove(true));
+    ASSERT_TRUE(FramesUntil([&] { return level->failedDialog != nullptr; }, 900));
+    EXPECT_GT(level->timePlayed, 3.0);
+    EXPECT_FALSE(level->won);
+    EXPECT_GT(level->CoinsLeft(), 0);
+    EXPECT_EQ(level->failedDialog->GetItemAlpha(11), 1.0);  // the time's-up line
+    EXPECT_EQ(level->failedDialog->GetItemAlpha(10), 0.0);
+    EXPECT_GT(g_profiles->GetAddedTime(), addedBefore);
+    for (int f = 0; f < 40; ++f) Frame();
+    Frame("m3_level_failed_timed.png");
 }
