@@ -186,3 +186,23 @@ TEST_F(M3BonusPlay, AZeroLengthFlightLandsAtOnce) {
     EXPECT_EQ(made->kind, M3K_BONUS);
     EXPECT_TRUE(std::isfinite(made->x) && std::isfinite(made->y));
 }
+
+TEST_F(M3BonusPlay, WhileABonusHintRunsTheBoardStandsStill) {
+    for (const char* flag : {"combo hint", "follow-up hint"}) {
+        SCOPED_TRACE(flag);
+        CM3& m = BareLevel(3);
+        Board(m, {"0001", "1212", "2120"});
+        CM3StandartItem* run = static_cast<CM3StandartItem*>(m.At(1, 0)->item);
+        if (std::string(flag) == "combo hint") m.comboHint[1] = true;
+        else m.hintWaiting = true;
+        for (int f = 0; f < 120; ++f) m.Update(1.0 / 60);
+        EXPECT_EQ(m.ItemAt(1, 0), run);  // the run of three waits, unmatched
+        EXPECT_FALSE(run->hit);
+        m.comboHint[1] = false;
+        m.hintWaiting = false;
+        m.Update(1.0 / 60);
+        EXPECT_TRUE(run->hit);
+        Settle(m);
+        EXPECT_TRUE(m.CheckPieceOwnership());
+    }
+}
