@@ -206,3 +206,41 @@ TEST_F(M3BonusPlay, WhileABonusHintRunsTheBoardStandsStill) {
         EXPECT_TRUE(m.CheckPieceOwnership());
     }
 }
+
+TEST_F(M3BonusPlay, ABlastStateAndIceFormingRunOnTheirClocks) {
+    CM3& m = BareLevel(3);
+    Board(m, {"012", "120"});
+    CM3Cell* blasted = m.At(0, 0);
+    blasted->blasted = true;
+    blasted->blastDelay = 0.3;
+    blasted->blastDuration = 1.2;
+    CM3Cell* freezing = m.At(2, 1);
+    freezing->iceForming = true;
+    auto* neighbour = static_cast<CM3StandartItem*>(m.At(1, 0)->item);
+    struct Step {
+        double until;
+        int wobbles;  // -1: not looked at
+        bool blasted, iced;
+    };
+    // Without effect files the blast ends with its duration, and the ice sets as its spawn starts.
+    // The neighbours shake once the blast's delay has run out.
+    const Step steps[] = {{0.25, 0, true, false}, {0.35, 1, true, false}, {0.95, -1, true, false},
+                          {1.05, -1, true, true}, {1.15, -1, true, true}, {1.3, -1, false, true}};
+    double t = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "at " << s.until << " s");
+        while (t < s.until) {
+            m.Update(1.0 / 60);
+            t += 1.0 / 60;
+        }
+        if (s.wobbles >= 0) {
+            EXPECT_EQ(neighbour->wobbling, s.wobbles == 1);
+        }
+        EXPECT_EQ(blasted->blasted, s.blasted);
+        EXPECT_EQ(freezing->iced, s.iced);
+        if (s.blasted) {
+            EXPECT_LT(m.idleTime, 0.02);  // a running blast holds the idle clock
+        }
+    }
+    EXPECT_FALSE(freezing->iceForming);
+}
