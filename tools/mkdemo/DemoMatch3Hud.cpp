@@ -168,16 +168,16 @@ bool WriteScene(const std::string& out, const std::string& name, const SceneFile
 bool GenerateDemoMatch3Hud(const std::string& out) {
     bool ok = true;
     // HUD and dialogs.
-    ok = Panel(196, 560).SavePng(out, "graph\\m3hud\\hud_panel.png") && ok;
+    ok = Panel(148, 560).SavePng(out, "graph\\m3hud\\hud_panel.png") && ok;
     ok = Panel(600, 460).SavePng(out, "graph\\m3hud\\dialog_panel.png") && ok;
     ok = Panel(420, 420).SavePng(out, "graph\\m3hud\\menu_panel.png") && ok;
     ok = Button(200, 56, 0).SavePng(out, "graph\\m3hud\\button.png") && ok;
     ok = Button(200, 56, 0.8).SavePng(out, "graph\\m3hud\\button_red.png") && ok;
     ok = Glow(200, 56).SavePng(out, "graph\\m3hud\\button_glow.png") && ok;
-    ok = Button(160, 44, 0.3).SavePng(out, "graph\\m3hud\\button_small.png") && ok;
-    ok = Glow(160, 44).SavePng(out, "graph\\m3hud\\button_small_glow.png") && ok;
-    ok = Gauge(160, 22, false).SavePng(out, "graph\\m3hud\\gauge.png") && ok;
-    ok = Gauge(168, 30, true).SavePng(out, "graph\\m3hud\\gauge_frame.png") && ok;
+    ok = Button(124, 44, 0.3).SavePng(out, "graph\\m3hud\\button_small.png") && ok;
+    ok = Glow(124, 44).SavePng(out, "graph\\m3hud\\button_small_glow.png") && ok;
+    ok = Gauge(112, 22, false).SavePng(out, "graph\\m3hud\\gauge.png") && ok;
+    ok = Gauge(120, 30, true).SavePng(out, "graph\\m3hud\\gauge_frame.png") && ok;
     // Bonus pictures: a star, rockets, dynamite, a big rocket and the dice.
     ok = Badge([](double x, double y) { return StarMark(x, y, 20, 8); }, 0.95, 0.7, 0.1).SavePng(out, "graph\\m3\\Bonus\\FIG_bonus_STAR_m4.png") && ok;
     ok = Badge([](double x, double y) { return (std::fabs(x + 8) < 4 || std::fabs(x - 8) < 4) && y > -18 && y < 14 - std::fabs(x) * 0; },
