@@ -1,0 +1,86 @@
+// BuildingsTestSupport.h: the buildings, the strip and the buy menu on the recording engine, with a real
+// profile store in the harness's temporary folders, pictures served from memory and the city's calls recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "city/BuildingStrip.h"
+#include "city/Buildings.h"
+#include "gui/PictureSetSupport.h"
+#include "runtime/Profiles.h"
+
+// What buying asked of the city and the ghosts, in order.
+struct CCityCalls {
+    static inline std::vector<std::string> calls;
+    static void ScrollToSite(double x, int id) { calls.push_back("scroll " + std::to_string(int(x)) + " " + std::to_string(id)); }
+    static void NoteBought(int n) { calls.push_back("ghosts " + std::to_string(n)); }
+};
+
+class CBuildingsTest : public CPictureSetTest {
+protected:
+    CBuildingsTest() {
+        g_profiles = new CProfiles;
+        g_profiles->AddProfile("Ann", false);
+        g_profiles->SelectProfile(0);
+        CCityCalls::calls.clear();
+        g_buildingsCity.scrollToSite = &CCityCalls::ScrollToSite;
+        g_buildingsCity.noteBoughtBuilding = &CCityCalls::NoteBought;
+        for (const char* mark : {"graph\\i\\iFace_blng_ok.png", "graph\\i\\iFace_blng_lock.png"}) AddPicture(mark, 32, 32);
+    }
+    ~CBuildingsTest() override {
+        delete g_buildingStrip;
+        g_buildingStrip = nullptr;
+        for (CPicturesSet* set : std::vector<CPicturesSet*>(g_picturesSets)) delete set;
+        delete g_buildings;
+        g_buildings = nullptr;
+        g_buildingsCity = CBuildingsCity{};
+        delete g_profiles;
+        g_profiles = nullptr;
+    }
+
+    // "graph\Buildings\" pictures: icons 108 x 84, the card 256 x 200, header and description.
+    void AddBuildingPictures(int n) {
+        const std::string k = std::to_string(n);
+        AddPicture("graph\\Buildings\\on" + k + ".png", 108, 84);
+        AddPicture("graph\\Buildings\\off" + k + ".png", 108, 84);
+        AddPicture("graph\\Buildings\\card" + k + ".png", 256, 200);
+        AddPicture("graph\\Buildings\\head" + k + ".png", 320, 48);
+        AddPicture("graph\\Buildings\\descr" + k + ".png", 320, 110);
+    }
+    static std::string BuildingXml(int n, int price, int x, const std::string& children = "") {
+        const std::string k = std::to_string(n);
+        return "<Building num=\"" + k + "\" price=\"" + std::to_string(price) + "\" x=\"" + std::to_string(x) +
+               "\" y=\"400\" name=\"B" + k + "\" descr=\"descr" + k + ".png\" header=\"head" + k + ".png\" icon=\"card" + k +
+               ".png\" icon_on=\"on" + k + ".png\" icon_off=\"off" + k + ".png\">" + children + "</Building>";
+    }
+    // Thirty buildings with pictures, building n at x 100 n, each needing the one before it in number,
+    // price 10 n.
+    static std::string ChainXml() {
+        std::string xml = "<Buildings>";
+        for (int n = 1; n <= 30; ++n)
+            xml += BuildingXml(n, 10 * n, 100 * n, n > 1 ? "<Need num=\"" + std::to_string(n - 1) + "\"/>" : "");
+        return xml + "</Buildings>";
+    }
+    void LoadBuildings(const std::string& xml) {
+        for (int n = 1; n <= 30; ++n) AddBuildingPictures(n);
+        drawing.AddFile("scenary\\buildings.xml", xml);
+        delete g_buildings;
+        g_buildings = new CBuildings;
+        g_buildings->Load();
+    }
+    void SetCoins(int coins) { g_profiles->SetCoins(coins); }
+    void Build(const std::vector<int>& numbers) {
+        for (int n : numbers) {
+            g_profiles->SetBuilding(n, 1);
+            g_buildings->Record(n)->built = 1;
+        }
+    }
+    // The name of the texture a quad draws.
+    std::string TextureOf(const RecordedQuad& q) const {
+        return drawing.TextureName(q.tex);
+    }
+};
