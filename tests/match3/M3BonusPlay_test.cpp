@@ -244,3 +244,48 @@ TEST_F(M3BonusPlay, ABlastStateAndIceFormingRunOnTheirClocks) {
     }
     EXPECT_FALSE(freezing->iceForming);
 }
+
+TEST_F(M3BonusPlay, EachBonusTypeFiresItsPatternAndItsProjectiles) {
+    struct Case {
+        int type;
+        const char* reach;  // 7 x 7 around (3, 3): 'x' hit, '.' spared
+        size_t projectiles;
+        int projectileType;
+        bool shuffle;
+    };
+    const char* const Small = ".......|.......|...x...|..xxx..|...x...|.......|.......";
+    const char* const Large = ".......|...x...|..xxx..|.xxxxx.|..xxx..|...x...|.......";
+    const char* const None = ".......|.......|.......|.......|.......|.......|.......";
+    const Case cases[] = {
+        {1, Small, 0, 0, false}, {2, Large, 0, 0, false}, {3, Small, 2, 1, false}, {4, Large, 3, 2, false}, {5, None, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        CM3& m = BareLevel(3);
+        Board(m, Plain7);
+        CM3BonusItem* bonus = PutBonus(*this, m, 3, 3, c.type);
+        bonus->Activate(false, false);
+        EXPECT_TRUE(bonus->fired);
+        EXPECT_EQ(m.bonusesUsed, 1);
+        EXPECT_EQ(m.forcedShuffle, c.shuffle);
+        std::string reach;
+        for (int r = 0; r < 7; ++r) {
+            if (r) reach += '|';
+            for (int col = 0; col < 7; ++col) {
+                const CM3Item* p = m.ItemAt(col, r);
+                reach += p && p->hit && !(col == 3 && r == 3 && c.type == 5) ? 'x' : '.';
+            }
+        }
+        // The centre is the bonus itself: every blast takes it, the dice waits for its shuffle.
+        EXPECT_EQ(reach, c.reach);
+        EXPECT_EQ(m.projectiles.size(), c.projectiles);
+        for (const CM3Projectile* p : m.projectiles) {
+            EXPECT_EQ(p->projectileType, c.projectileType);
+            EXPECT_FALSE(m.At(p->column, p->row)->blasted);  // never into the blast that launched it
+        }
+        // A second activation does nothing.
+        bonus->Activate(false, false);
+        EXPECT_EQ(m.bonusesUsed, 1);
+        EXPECT_EQ(m.projectiles.size(), c.projectiles);
+    }
+}
