@@ -33,9 +33,10 @@ test-asan: deps
 
 bench: deps
 	@cmake -S . -B $(BUILD) -DQM_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target frame_bench effects_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target frame_bench effects_bench match3_bench game_folder
 	$(BUILD)/frame_bench
 	$(BUILD)/effects_bench
+	$(BUILD)/match3_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

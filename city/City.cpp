@@ -282,11 +282,15 @@ void CCity::ShowBuildingPictures(double seconds) {
         const bool built = Built(b);
         for (int i = 0; i < n && ids[i] != 0; ++i) {
             const bool shownWhenBuilt = types[i] == 0;
-            // At once still goes through a fade of no length: it replaces the fade-in the season load
-            // started, which would otherwise bring a built building's plot back over it.
-            if (seconds <= 0) citySet->SetItemAlpha(ids[i], built == shownWhenBuilt ? 1 : 0);
-            if (built == shownWhenBuilt) citySet->FadeInItem(ids[i], std::max(seconds, 0.0));
-            else citySet->FadeOutItem(ids[i], std::max(seconds, 0.0));
+            if (seconds > 0) {
+                if (built == shownWhenBuilt) citySet->FadeInItem(ids[i], seconds);
+                else citySet->FadeOutItem(ids[i], seconds);
+                continue;
+            }
+            // At once means for good: the season load has just started a fade on every picture of a built
+            // building, and a plot left fading in would come back over the finished house.
+            if (CPictureItem* item = citySet->FindItem(ids[i])) item->anim.fadingIn = item->anim.fadingOut = 0;
+            citySet->SetItemAlpha(ids[i], built == shownWhenBuilt ? 1 : 0);
         }
     }
 }

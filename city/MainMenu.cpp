@@ -190,7 +190,8 @@ void CMainMenu::StartLevel() {
             g_profiles->NextLevel();
             continue;
         }
-        if (ftd) return;  // the find-the-difference mode plugs in here
+        // A find-the-difference row (ftd nonzero) plugs in here; any other kind starts nothing.
+        (void)ftd;
         return;
     }
 }

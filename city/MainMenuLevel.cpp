@@ -17,9 +17,17 @@ CM3* CreateM3(CMainMenu* menu, int ordinal) {
 void DeleteM3(CM3* m3) { CDeferredDelete::Delete(m3); }
 void DeleteM3Now(CM3* m3) { delete m3; }
 
-// The level's end flags and its drawing come with the match-3 level flow.
-CM3LevelResult ReadResult(const CM3*) { return {}; }
-void Render(CM3*) {}
+CM3LevelResult ReadResult(const CM3* m3) {
+    CM3LevelResult r;
+    if (!m3) return r;
+    r.won = m3->continueChosen;
+    r.gameCompleted = m3->gameJustCompleted;
+    r.bonusesUsed = m3->bonusesUsed;
+    // Ladybugs come with their own rules; until then no level has them.
+    return r;
+}
+
+void Render(CM3* m3) { m3->Render(); }
 
 void Update(CM3* m3, double dt) { m3->Update(dt); }
 void OnMouseDown(CM3* m3, double x, double y) { m3->OnMouseDown(x, y); }

@@ -138,16 +138,17 @@ CM3::~CM3() {
     hint = nullptr;
     ReleasePalette();
     ReleaseResources();
+    ReleaseFlowResources();
     if (g_m3 == this) g_m3 = nullptr;
 }
 
-void CM3::Init(CMainMenu* owner) {
+void CM3::Init(CMessage* levelOwner) {
     g_m3 = this;
-    owner_ = owner;
+    owner = levelOwner;
     LoadGraphics();
     LoadSounds();
     LoadBoardDef();
-    // The HUD picture set ("dialogs\m3_game.xml") and its achievement pop-up are made here by the level flow.
+    LoadFlowResources();
 }
 
 CPicture* CM3::HoldTexture(const std::string& name) {
@@ -406,6 +407,8 @@ void CM3::InitLevel(int ordinal) {
     if (g_hge) g_hge->System_Log("InitLevel %d", ordinal);
     if (g_profiles && (g_profiles->IsMovesLimitMode() || g_profiles->IsTimedMode())) g_profiles->ChallengeModeFlag(true);
     levelIndex = ordinal;
+    timedMode = g_profiles && g_profiles->IsTimedMode();
+    movesLimitMode = g_profiles && g_profiles->IsMovesLimitMode();
     levelLoaded = false;
     loadFailed = true;
     TiXmlDocument doc;
@@ -441,7 +444,8 @@ void CM3::InitLevel(int ordinal) {
     for (CM3Item* item : dyingItems) DeleteItem(item);
     dyingItems.clear();
     for (ColumnRun& run : columnRuns) run = ColumnRun{};
-    // The moves-limit and timed-mode flags and the HUD are set up here by the level flow.
+    flowStarted = levelLoaded;
+    SetUpHud();
 }
 
 void CM3::PopulateBoard() {
@@ -585,12 +589,31 @@ int CM3::RandomKind(int column) {
 }
 
 void CM3::ClearBoard() {
+    tearingDown = true;
     for (CM3Cell*& cell : cells) {
         delete cell;
         cell = nullptr;
     }
     for (CM3Item* item : dyingItems) DeleteItem(item);
     dyingItems.clear();
+    for (CM3Projectile* p : projectiles) delete p;
+    projectiles.clear();
+    tearingDown = false;
+    bonusesUsed = 0;
+    for (bool& f : comboHint) f = false;
+    hintWaiting = false;
+    timePlayed = 0;
+    endShown = completeShown = continueChosen = gameJustCompleted = false;
+    startTime = 0;
+    dropSoundPlayed = false;
+    introTime = 0;
+    restartAfterFlyOut = false;
+    clickTimedPlayed = false;
+    completeCount = 0;
+    completeCountTimer = 0;
+    completeRevealed = false;
+    level20HintState = 0;
+    level14HintTimer = 0;
     for (CM3Shards* s : shardBursts) delete s;
     shardBursts.clear();
     ReleasePalette();
@@ -651,20 +674,24 @@ void CM3::OpenComboHint(int flag, int item, double x, double y) {
     }
 }
 
-int CM3::OnMessage(int id, CPicturesSet*) {
-    if (id >= 531 && id <= 533 && hint) {
-        // Sent from inside the hint's own message: it goes once that delivery is over.
-        CDeferredDelete::Delete(hint);
-        hint = nullptr;
-    }
-    return 0;
-}
-
 // ---- the frame step ---------------------------------------------------------------------------------------------
 
 void CM3::Update(double dt) {
-    if (!levelLoaded) return;
     if (firstUpdate == 0) firstUpdate = 1;
+    if (boardHideState == 1) {
+        boardAlpha -= dt;
+        if (boardAlpha < 0) {
+            boardAlpha = 0;
+            boardHideState = 2;
+        }
+    } else if (boardHideState == 3) {
+        boardAlpha += dt;
+        if (boardAlpha > 1) {
+            boardAlpha = 1;
+            boardHideState = 0;
+        }
+    }
+    if (BoardFrozen() || !levelLoaded) return;
     animating = false;
     for (int r = 0; r < M3_ROWS; ++r) {
         for (int c = 0; c < M3_COLS; ++c) {
@@ -685,7 +712,16 @@ void CM3::Update(double dt) {
             ++it;
         }
     }
-    // Projectiles run here.
+    for (auto it = projectiles.begin(); it != projectiles.end();) {
+        (*it)->Update(dt);
+        if ((*it)->done) {
+            delete *it;
+            it = projectiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!projectiles.empty()) idleTime = 0;
     for (auto it = shardBursts.begin(); it != shardBursts.end();) {
         (*it)->Update(dt);
         if ((*it)->finished) {
@@ -695,11 +731,15 @@ void CM3::Update(double dt) {
             ++it;
         }
     }
-    // The level flow's end test (CM3::CheckLevelEnd: no coin left wins) runs here, then adds to idleTime.
-    idleTime += dt;
-    // The pause menu and the help dialog hold the shuffle here too once the level flow has them.
-    if (!hint) UpdateShuffle(dt);
     assert(CheckPieceOwnership());
+    if (flowStarted) {
+        UpdateFlow(dt);
+    } else {
+        // A board built in memory runs without the level flow: no end test, no dialogs; an open hint still
+        // holds the shuffle.
+        idleTime += dt;
+        if (!hint) UpdateShuffle(dt);
+    }
 }
 
 int CM3::CoinsLeft() const {

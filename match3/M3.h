@@ -15,15 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "gui/PicturesSet.h"
+#include "match3/M3Bonus.h"
 #include "match3/M3Cell.h"
 #include "match3/M3Item.h"
 #include "match3/M3Shards.h"
 #include "match3/M3Types.h"
 #include "gui/PicturesSet.h"
 
-class CMainMenu;
-class CHint;
 class CPicture;
+class CHint;
+class CHelp;
+class COptions;
 class CSoundSample;
 class CParticleSystemInfo;
 class CBeamInfo;
@@ -87,7 +90,8 @@ public:
     CM3& operator=(const CM3&) = delete;
 
     // ---- set-up ----------------------------------------------------------------------------------------
-    void Init(CMainMenu* owner);
+    // The owner hears 1115 when the level is over and may then delete it.
+    void Init(CMessage* owner);
     void InitLevel(int ordinal);
     // False when the file is missing or does not parse; elements beyond the model's bounds are skipped.
     bool LoadLevelFile(int number);
@@ -158,9 +162,7 @@ public:
     // The tutorial hint over a half coin, key or drop: profile flag `flag`, picture-set item `item` shown,
     // the file chosen by the piece's quarter of the screen.
     void OpenComboHint(int flag, int item, double x, double y);
-    // The hint messages (531 to 533: the open hint has faded out); the level flow adds its dialogs' here.
-    int OnMessage(int id, CPicturesSet* source) override;
-    CHint* hint = nullptr;  // the open hint, owned
+    CHint* hint = nullptr;  // the open hint, owned; its close (531, 532) reaches OnMessage of the level flow
 
     // ---- the frame step ----------------------------------------------------------------------------------
     // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
@@ -251,6 +253,88 @@ public:
     // Board changes that remove or land pieces without a swap: the move count is taken again.
     void BoardChanged();
 
+    // ---- bonuses and projectiles (M3Bonus.cpp) ----------------------------------------------------------
+    void AssignBonuses(const CM3Mask& mask);
+    void OnBonusClicked(int col, int row);
+    void SlideBonusesIntoMatches(const CM3Mask& mask, bool force);
+    void OpenComboHint(int type, double x, double y);
+    std::list<CM3Projectile*> projectiles;
+    int bonusesUsed = 0;
+    bool comboHint[4] = {};
+    bool hintWaiting = false;
+    // STAR_m4, ROCKETS_m5_text, DYNAMITE_m6, BIG_ROCKET_m7_text, DICE.
+    CPicture* bonusPictures[5] = {};
+    // Set while the board is torn down: pieces deleted with it touch no cell.
+    bool tearingDown = false;
+
+    // ---- drawing (M3Render.cpp) ---------------------------------------------------------------------------
+    void Render();
+    void RenderBorder(double alpha);
+    void DrawBorderPiece(double x, double y, const CPicture* picture, double dx, double dy, double w, double h,
+                         double alpha) const;
+    // The board alpha of this frame, not clamped.
+    double BoardAlpha(bool forBorder) const;
+    CPicture* icePicture = nullptr;
+    CPicture* disableFirePicture = nullptr;
+    CPicture* markerPictures[2] = {};
+    bool hoverOn = false;
+    int hoverCol = 0, hoverRow = 0;
+
+    // ---- level flow (M3Flow.cpp) --------------------------------------------------------------------------
+    int OnMessage(int id, CPicturesSet* source) override;
+    void CheckLevelEnd(double dt);
+    void ShowLevelComplete();
+    void ShowLevelFailed();
+    void StartFlyOut(bool restart);
+    void GrantAchievement(int id);
+    // The board stands still while a bonus hint sequence runs.
+    bool BoardFrozen() const;
+    // Steps 10 onward of the frame: the clock, the end check, the start sequence, HUD and dialogs.
+    void UpdateFlow(double dt);
+    void SetUpHud();
+    // Any dialog or kind-0 hint of the level that takes the board's clicks.
+    bool DialogOpen() const;
+    // The moves or seconds a challenge mode allows; 0 when the mode is off or the level sets no limit.
+    int MovesAllowed() const;
+    double TimeAllowed() const;
+    void LoadFlowResources();
+    void ReleaseFlowResources();
+    void DeleteHint();
+
+    CMessage* owner = nullptr;
+    // Set by InitLevel once a level file has loaded; a board built in memory runs without the flow.
+    bool flowStarted = false;
+    CPicturesSet* hud = nullptr;
+    CPicturesSet* pauseMenu = nullptr;
+    CPicturesSet* completeDialog = nullptr;
+    CPicturesSet* failedDialog = nullptr;
+    COptions* options = nullptr;
+    CHelp* help = nullptr;
+    bool timedMode = false, movesLimitMode = false;
+    double timePlayed = 0;
+    bool endShown = false, completeShown = false;
+    bool continueChosen = false, gameJustCompleted = false;
+    // Each end button acts once, however many presses reach the dialog.
+    bool endChoiceMade = false;
+    double startTime = 0;
+    bool dropSoundPlayed = false;
+    double introTime = 0;
+    bool restarted = false;
+    bool restartAfterFlyOut = false;
+    bool clickTimedPlayed = false;
+    int completeCount = 0;
+    double completeCountTimer = 0;
+    int popupState = 0;
+    double popupTime = 0;
+    CPicture* popupPictures[2] = {};
+    CPicture* popupFrame[2] = {};  // the pop-up's background and header
+    bool completeRevealed = false;
+    int level20HintState = 0;
+    double level14HintTimer = 0;
+    int markerVariantCount = 0, pulseVariant = 0, pulseState = 0, lastMarkerVariant = 0;
+    double pulseTimer = 0, pulseGlow = 0;
+    double hintOriginX = 0, hintOriginY = 0;
+
 private:
     bool HasTripleThrough(const CM3Snapshot& snap, int col, int row) const;
     bool TripleDefers(bool rowTriple, int c, int r) const;
@@ -262,7 +346,6 @@ private:
     void ReleasePalette();
     CPicture* HoldTexture(const std::string& name);
 
-    CMainMenu* owner_ = nullptr;
     std::vector<CPicture*> heldTextures_;
     std::map<std::string, CParticleSystemInfo*> particleInfos_;
     CSoundSample* samples_[M3S_COUNT] = {};

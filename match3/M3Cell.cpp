@@ -3,6 +3,8 @@
 
 #include "match3/M3.h"
 #include "match3/M3Item.h"
+#include "match3/M3Bonus.h"
+#include "match3/M3Effect.h"
 
 const char* const g_m3AttrNames[M3A_COUNT] = {
     "AnyItem", "Bonus", "Box", "Bricks", "Fog", "Frozen", "Item", "Stone", "Stoned", "Tiles",
@@ -12,6 +14,9 @@ const char* const g_m3AttrNames[M3A_COUNT] = {
 CM3Cell::~CM3Cell() {
     DeleteItem(item);
     DeleteItem(incoming);
+    for (CParticleSystem*& e : blastEffects) M3_DeleteEffect(e);
+    for (CParticleSystem*& e : disableFireEffects) M3_DeleteEffect(e);
+    M3_DeleteEffect(iceEffect);
 }
 
 void CM3Cell::Update(double dt) {
@@ -28,15 +33,8 @@ void CM3Cell::Update(double dt) {
                 if (gone->dying) {
                     item = nullptr;
                     if (bonusBirth) {
-                        // The birth of a bonus (its effects and sound) plugs in here with the bonuses.
                         gone->deleteNow = true;
-                        auto* bonus = new CM3BonusItem;
-                        bonus->SetType(static_cast<CM3StandartItem*>(gone)->bonusType, true);
-                        bonus->col = bonus->targetCol = col;
-                        bonus->row = bonus->targetRow = row;
-                        bonus->x = x;
-                        bonus->y = y;
-                        item = bonus;
+                        M3_BonusBirth(*this, static_cast<CM3StandartItem*>(gone)->bonusType);
                     } else {
                         refillDelay = 0.3;
                     }
@@ -51,5 +49,5 @@ void CM3Cell::Update(double dt) {
     refillDelay -= dt;
     if (refillDelay < 0) refillDelay = 0;
     if (incoming) incoming->Update(dt);
-    // Fog, blasts, ice, markers, fire, ladybugs, DisableFire effects and cannon tiles step here.
+    UpdateStates(dt);
 }

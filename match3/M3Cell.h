@@ -4,6 +4,7 @@
 #include "match3/M3Types.h"
 
 class CM3Item;
+class CParticleSystem;
 
 // The Cell attributes of a level file, in the order the reader queries them.
 enum CM3Attr {
@@ -49,6 +50,13 @@ public:
     // blasts, ladybugs, markers and cannon tiles add their steps here.
     void Update(double dt);
 
+    // The cell's own states after its pieces: blast, ice forming and breaking (M3CellSteps.cpp).
+    void UpdateStates(double dt);
+    // One cell's share of a board layer (M3Render.cpp).
+    void Render(int layer) const;
+    // The cell centre with integer halves, where effects start.
+    void Centre(float& cx, float& cy) const;
+
     int Attr(CM3Attr a) const { return attrs[a]; }
     bool RightWall() const { return attrs[M3A_RightWall] != 0; }
     bool BottomWall() const { return attrs[M3A_BottomWall] != 0; }
@@ -68,8 +76,14 @@ public:
     double iceFormTime = 0;
     bool iced = false;
     bool iceBreakPending = false;
+    bool fogClearPending = false;
+    CParticleSystem* iceEffect = nullptr;
+    bool iceSpawnStarted = false;
+    CParticleSystem* disableFireEffects[2] = {nullptr, nullptr};
     bool blasted = false;
     double blastDelay = 0;
+    double blastDuration = 0;
+    CParticleSystem* blastEffects[2] = {nullptr, nullptr};
     bool reserved = false;      // a sliding piece passes through
     bool bombTarget = false;
     int bombVariant = 0;

@@ -77,8 +77,7 @@ void CM3Item::FinishSwap() {
     CM3Item* pieces[2] = {this, partner};
     for (CM3Item* p : pieces) {
         if (p && p->kind == M3K_BONUS) {
-            // CM3BonusItem::Activate (true, false) plugs in here with the bonuses.
-            static_cast<CM3BonusItem*>(p)->activated = true;
+            static_cast<CM3BonusItem*>(p)->Activate(true, false);
         }
     }
     if (!partner) return;
@@ -487,10 +486,6 @@ void CM3LeafItem::Remove() {
 
 // ---- pieces whose rules come later: they leave through the dying list ---------------------------------------------
 
-void CM3BonusItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
 void CM3BombBombButtonItem::Remove() {
     MoveToDyingList();
     deleteNow = true;

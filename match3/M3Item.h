@@ -217,22 +217,9 @@ public:
     double sinkProgress = 0;
 };
 
-// Pieces whose rules come with bonuses, bomb buttons, fire and cannons. The board model already makes
+// Bonuses are in M3Bonus.h. Pieces whose rules come with bomb buttons, fire and cannons. The board model already makes
 // them from the level file and gives them their place in the rules (they never fall, and only bonuses
 // are picked); their behaviour and pictures plug in here.
-class CM3BonusItem : public CM3Item {
-public:
-    CM3BonusItem() { kind = M3K_BONUS; }
-    void SetType(int t, bool madeInPlay) {
-        type = t;
-        madeDuringPlay = madeInPlay;
-    }
-    void Remove() override;
-    int type = 0;
-    bool madeDuringPlay = false;
-    bool activated = false;
-};
-
 class CM3BombBombButtonItem : public CM3Item {
 public:
     CM3BombBombButtonItem() { kind = M3K_BOMBBUTTON; }

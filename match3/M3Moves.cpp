@@ -53,7 +53,7 @@ bool CM3::IsCellSelectable(int col, int row) const {
     if (const CM3StandartItem* s = AsStandart(item)) return !s->stoned && !s->chained;
     if (item->kind == M3K_BONUS) {
         const auto* b = static_cast<const CM3BonusItem*>(item);
-        if (b->madeDuringPlay && b->type >= 1 && b->type <= 4 && !HintShown(b->type - 1)) return false;
+        if (b->WaitsForHint()) return false;
     }
     return true;
 }
@@ -97,9 +97,12 @@ bool CM3::CanSwap(int c1, int r1, int c2, int r2) {
 bool CM3::CanAcceptInput() const { return !gameOver && !shuffleRunning && !forcedShuffle && !animating; }
 
 void CM3::OnMouseDown(double x, double y) {
-    // The level flow's open dialogs refuse the click here too.
-    if ((hint && hint->kind == 0) || !CanAcceptInput() || startLock) return;
-    // A hidden or hiding board starts showing again here (level flow), and the click ends.
+    if (DialogOpen() || !CanAcceptInput() || startLock) return;
+    if (boardHideState != 0) {
+        if (boardHideState != 3 && hud) hud->StartShiftIn(-1);
+        boardHideState = 3;
+        return;
+    }
     int col = 0, row = 0;
     if (!ScreenToCell(col, row, x, y)) return;
     auto select = [&] {
@@ -108,7 +111,7 @@ void CM3::OnMouseDown(double x, double y) {
         dragStartY = y;
         selCol = col;
         selRow = row;
-        // Bonus arming (CM3::OnBonusClicked) plugs in here.
+        OnBonusClicked(col, row);
     };
     if (selected) {
         wallHintArmed = !HintShown(8) && !GameCompleted() && wallHintCount < 2;
@@ -117,16 +120,21 @@ void CM3::OnMouseDown(double x, double y) {
             selected = dragging = false;
         } else if (col == selCol && row == selRow) {
             selected = dragging = false;
+            OnBonusClicked(col, row);
         } else if (IsCellSelectable(col, row)) {
             select();
+        } else {
+            OnBonusClicked(col, row);
         }
     } else if (IsCellSelectable(col, row)) {
         select();
+    } else {
+        OnBonusClicked(col, row);
     }
 }
 
 void CM3::OnMouseMove(double x, double y) {
-    if ((hint && hint->kind == 0) || !CanAcceptInput() || startLock || !selected || !dragging) return;
+    if (DialogOpen() || !CanAcceptInput() || startLock || !selected || !dragging) return;
     const double dx = x - dragStartX, dy = y - dragStartY;
     if (dx * dx + dy * dy <= 100.0) return;
     int col = selCol, row = selRow;
@@ -148,6 +156,7 @@ void CM3::OnMouseMove(double x, double y) {
 }
 
 void CM3::DoSwap(int c1, int r1, int c2, int r2) {
+    OnBonusClicked(-1, -1);
     CM3Item* a = ItemAt(c1, r1);
     CM3Item* b = ItemAt(c2, r2);
     if (!a || !b) return;
@@ -411,7 +420,7 @@ void CM3::UpdateShuffle(double dt) {
                 for (CM3Cell* cell : cells) {
                     if (cell && cell->item && cell->item->kind == M3K_BONUS) {
                         auto* b = static_cast<CM3BonusItem*>(cell->item);
-                        if (b->type == 5 && b->activated) b->hit = true;
+                        if (b->type == 5 && b->fired) b->hit = true;
                     }
                 }
             }
@@ -459,10 +468,10 @@ void CM3::ResolveMatches() {
         DamageLeavesNearMatches(mask);
         // Fog, fire, ladybugs and cannons answer the mask here.
     }
-    // Bonuses are assigned here (CM3::AssignBonuses).
+    AssignBonuses(mask);
     UpdateCoinsAfterMatch(mask, false);
     SlideKeysIntoMatches(mask, false);
-    // Bonuses slide into the matches here (CM3::SlideBonusesIntoMatches).
+    SlideBonusesIntoMatches(mask, false);
 }
 
 // ---- gravity ----------------------------------------------------------------------------------------------------

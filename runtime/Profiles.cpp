@@ -363,8 +363,9 @@ void CProfiles::SetLevelBest(int level, int time, int moves) {
     if (!p || level < 1 || level > PROFILE_BEST_LEVELS) return;
     int& bestTime = p->bestTime[level - 1];
     int& bestMoves = p->bestMoves[level - 1];
-    if (bestTime == 0 || time < bestTime) bestTime = time;
-    if (bestMoves == 0 || moves < bestMoves) bestMoves = moves;
+    // A level won without a clock or a move counted reports 0: that is no result, and must not erase one.
+    if (time > 0 && (bestTime == 0 || time < bestTime)) bestTime = time;
+    if (moves > 0 && (bestMoves == 0 || moves < bestMoves)) bestMoves = moves;
 }
 
 bool CProfiles::GetLevelBest(int level, int* time, int* moves) const {

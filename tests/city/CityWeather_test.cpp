@@ -622,3 +622,24 @@ TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- building pictures at the first load
+
+// The season load starts a fade on every picture of a built building; the plot, hidden at once right after,
+// must not fade back in over the finished house.
+TEST_F(CityWeather, ABuiltBuildingsPlotStaysHiddenAfterTheFirstLoad) {
+    g_profiles->SetSeason(1);
+    g_gameSeams.buildingItems = [](int building, int* ids, int* types, int max) {
+        if (building != 1 || max < 1) return 0;
+        ids[0] = 301;  // the season file's first picture stands for the plot here
+        types[0] = 1;
+        return 1;
+    };
+    for (int built : {1, 0}) {
+        g_profiles->SetBuilding(1, built);
+        CCity city;
+        city.LoadResources();
+        Run(city, 1.0);
+        EXPECT_DOUBLE_EQ(city.citySet->GetItemAlpha(301), built ? 0.0 : 1.0) << "built " << built;
+    }
+}

@@ -101,6 +101,41 @@ TEST_F(M3Play, TheFirstMoveOfTheFirstLevelIsTheTutorialSwap) {
     EXPECT_EQ(m.coinsCollected, 1);  // the coin under the run
 }
 
+TEST_F(M3Play, TheIntroHintWaitsForAnOpenHintAndHoldsTheStartUntilThen) {
+    CM3& m = NewLevel();
+    m.Init(nullptr);
+    m.InitLevel(2);
+    ASSERT_TRUE(m.levelLoaded);
+    CHint* other = m.OpenHint("Hints\\through_the_wall.xml", 0);
+    ASSERT_NE(other, nullptr);
+    for (int f = 0; f < 180; ++f) m.Update(1.0 / 60);  // past the start and the intro's second
+    EXPECT_EQ(m.hint, other);
+    EXPECT_TRUE(m.startLock);
+    DismissHint(m);
+    EXPECT_EQ(m.hint, nullptr);
+    for (int f = 0; f < 5 && !m.hint; ++f) m.Update(1.0 / 60);
+    ASSERT_NE(m.hint, nullptr);  // the level's own intro hint, now alone
+    EXPECT_EQ(m.hint->kind, 0);
+    EXPECT_FALSE(m.startLock);
+}
+
+// The end test looks at rows 0 to 10 only: a coin set lower would never have to be collected.
+TEST_F(M3Play, EveryCoinOfTheDemoLevelsIsOneTheEndTestCounts) {
+    for (int ordinal = 1; ordinal <= 8; ++ordinal) {
+        SCOPED_TRACE(testing::Message() << "level " << ordinal);
+        CM3& m = NewLevel();
+        m.Init(nullptr);
+        m.InitLevel(ordinal);
+        ASSERT_TRUE(m.levelLoaded);
+        int coins = 0;
+        for (const CM3Cell* cell : m.cells) {
+            if (cell && cell->item && cell->item->kind == M3K_COIN) ++coins;
+        }
+        EXPECT_GT(coins, 0);
+        EXPECT_EQ(m.CoinsLeft(), coins);
+    }
+}
+
 TEST_F(M3Play, TheDemoLevelsArePlayedToABoardWithoutCoins) {
     for (int ordinal = 1; ordinal <= 8; ++ordinal) {
         for (int seed : {3, 77}) {

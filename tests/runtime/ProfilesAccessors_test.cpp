@@ -173,9 +173,18 @@ TEST_F(ProfilesAccessors, OperationsOnTheActiveProfile) {
     EXPECT_TRUE(store.GetLevelBest(7, &time, &moves));
     EXPECT_EQ(time, 95);
     EXPECT_EQ(moves, 18);
-    store.SetLevelBest(7, 0, 0);  // a 0 is smaller than anything stored
-    EXPECT_FALSE(store.GetLevelBest(7, &time, &moves));
+    // A 0 or less is no result: it never erases a stored best, and alone it stores nothing.
+    store.SetLevelBest(7, 0, 0);
+    store.SetLevelBest(7, -5, -1);
+    EXPECT_TRUE(store.GetLevelBest(7, &time, &moves));
+    EXPECT_EQ(time, 95);
+    EXPECT_EQ(moves, 18);
+    store.SetLevelBest(8, 0, 12);  // the moves count, the missing time stays unset
+    EXPECT_TRUE(store.GetLevelBest(8, &time, &moves));
     EXPECT_EQ(time, 0);
+    EXPECT_EQ(moves, 12);
+    store.SetLevelBest(9, 0, 0);
+    EXPECT_FALSE(store.GetLevelBest(9, &time, &moves));
     store.SetLevelBest(150, 5, 6);
     EXPECT_TRUE(store.GetLevelBest(150, &time, &moves));
     store.SetLevelBest(151, 5, 6);

@@ -17,3 +17,4 @@ bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
+bool GenerateDemoMatch3Hud(const std::string& outDir);

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoGameScreen(out) && ok;
     ok = GenerateDemoEffects(out) && ok;
     ok = GenerateDemoMatch3(out) && ok;
+    ok = GenerateDemoMatch3Hud(out) && ok;
     return ok ? 0 : 1;
 }
