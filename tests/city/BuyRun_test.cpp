@@ -1,10 +1,13 @@
-// The real program on the demo data (SDL's offscreen driver, real OpenGL): a stored player with coins goes
-// from the logo menu to the city, clicks the first building in the strip, buys it in the buy menu and
-// quits; a second start of the program finds the building built, its look standing in the city and the
-// coins spent. Frames kept in the artifact folder as "buy_run_*.png".
+// The real program on the demo data (SDL's offscreen driver, real OpenGL): a stored player short of coins
+// goes from the logo menu to the city, plays the first match-3 level to its complete dialog and continues,
+// clicks the first building in the strip with the coins won, buys it in the buy menu and quits; a second
+// start of the program finds the building built, its look standing in the city and the coins spent.
+// Frames kept in the artifact folder as "buy_run_*.png".
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +18,8 @@
 #include "city/Game.h"
 #include "city/MainMenu.h"
 #include "engine/hge.h"
+#include "gui/Hint.h"
+#include "match3/M3.h"
 #include "platform/Video.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
@@ -27,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double FrameTime = 1.0 / 60.0;
-constexpr int SeededCoins = 200;
+constexpr int SeededCoins = 9;
+
 
 // The scripted video with a clock of one frame per presented frame and a look at the game before each
 // frame is presented; clicks are given in logical coordinates and put where the window shows them.
@@ -86,6 +92,55 @@ private:
     plat::CScriptedClock* clock_;
 };
 
+// A click on the first clickable item of that id in the set, the set's origin included.
+bool ClickItem(CBuyRunVideo& video, int frame, CPicturesSet* set, int id) {
+    for (const CPictureItem& item : set->items) {
+        if (item.id == id && item.hitX2 > item.hitX1) {
+            video.ClickAt(frame, (item.hitX1 + item.hitX2) / 2.0 + set->originX, (item.hitY1 + item.hitY2) / 2.0 + set->originY);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Nothing on the board is moving: the next swap can be made.
+bool BoardQuiet(const CM3& level) {
+    for (const CM3Cell* cell : level.cells) {
+        if (!cell) continue;
+        if (cell->incoming || cell->refillDelay > 0 || cell->blasted) return false;
+        if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
+    }
+    return level.dyingItems.empty() && level.projectiles.empty() && !level.animating && !level.startLock;
+}
+
+// The swap that makes a run nearest to a coin, clicked as a player would; false when there is none.
+bool ClickMoveNearACoin(CBuyRunVideo& video, int frame, CM3& m) {
+    int best = -1, bc = 0, br = 0, bc2 = 0, br2 = 0;
+    for (int c = 0; c < M3_COLS; ++c) {
+        for (int r = 0; r < M3_ROWS; ++r) {
+            for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                if (!m.CanSwap(c, r, c + dc, r + dr) || !m.SwapWouldMatch(c, r, c + dc, r + dr)) continue;
+                int nearest = 99;
+                for (int i = 0; i < M3_CELLS; ++i) {
+                    const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
+                    if (p && p->kind == M3K_COIN) nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
+                }
+                if (100 - nearest > best) {
+                    best = 100 - nearest;
+                    bc = c, br = r, bc2 = c + dc, br2 = r + dr;
+                }
+            }
+        }
+    }
+    if (best < 0) return false;
+    double x, y;
+    m.CellToScreen(bc, br, x, y);
+    video.ClickAt(frame, x + m.cellW / 2.0, y + m.cellH / 2.0);
+    m.CellToScreen(bc2, br2, x, y);
+    video.ClickAt(frame + 4, x + m.cellW / 2.0, y + m.cellH / 2.0);
+    return true;
+}
+
 void Shot(const char* name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); }
 
 // The alpha of a city picture, -1 when the city has no such item.
@@ -101,7 +156,7 @@ void RunProgram(CBuyRunVideo& video, plat::CScriptedClock& clock, int lastFrame)
     EXPECT_EQ(QuillmoorMain(), 0);
 }
 
-TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
+TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     CScopedGameFolders folders;
     std::error_code ignored;
     fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
@@ -109,7 +164,7 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
     fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
     fs::create_directories(QM_ARTIFACT_DIR, ignored);
     {
-        // The coins a few won levels would have brought, kept in "Profiles.dat".
+        // A player a few coins short of the first building: only a won level can pay for it.
         CProfiles seed;
         seed.AddProfile("Ada", false);
         seed.SelectProfile(0);
@@ -117,17 +172,17 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
         ASSERT_TRUE(seed.Save());
     }
 
-    // ---- the first run: to the city, the strip's first building, Buy.
-    int price = 0, builtItem = 0, plotItem = 0;
-    bool stripClicked = false, buyMenuSeen = false, buyClicked = false, scrolledToSite = false;
-    bool buildingShown = false;
-    int coinsAfter = -1;
+    // ---- the first run: to the city, the first level won, the strip's first building, Buy.
+    int price = 0, builtItem = 0, plotItem = 0, coinsWon = -1, moves = 0;
+    bool levelStarted = false, levelWon = false, stripClicked = false, buyMenuSeen = false, buyClicked = false;
+    bool scrolledToSite = false, buildingShown = false, affordableBefore = true;
+    int coinsAfter = -1, levelFrames = 0;
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
         CBuyRunVideo video(&sdl, &clock);
         for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
-        int logoSince = -1, citySince = -1, buyMenuSince = -1, boughtAt = -1;
+        int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
             if (!menu) return;
@@ -137,7 +192,44 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
                 if (frame == logoSince + 60) menu->OnMessage(1, menu->logoMenu);
             }
             if (menu->cityMenu && g_buildingStrip && citySince < 0) citySince = frame;
-            if (!stripClicked && citySince >= 0 && frame == citySince + 120 && g_buildings) {
+            // Play, once the city menu has slid in.
+            if (!levelStarted && citySince >= 0 && frame == citySince + 120) {
+                Shot("buy_run_city_short.png");
+                affordableBefore = g_buildings && g_buildings->Record(1)->affordable;
+                EXPECT_TRUE(ClickItem(video, frame + 1, menu->cityMenu, 1));
+            }
+            if (CM3* m = menu->m3) {
+                levelStarted = true;
+                ++levelFrames;
+                if (frame < nextInput) return;
+                if (m->completeDialog) {
+                    if (m->completeRevealed && m->completeDialog->GetItemAlpha(1) >= 1.0 && m->completeCount == m->coinsPlaced &&
+                        !levelWon) {
+                        levelWon = m->won;
+                        Shot("buy_run_level_complete.png");
+                        EXPECT_TRUE(ClickItem(video, frame + 1, m->completeDialog, 1));  // Continue
+                        nextInput = frame + 100000;
+                    }
+                    return;
+                }
+                // A player reads each blocking hint and clicks it away.
+                if (m->hint && m->hint->kind == 0 && m->hint->set && m->hint->set->alpha == 1.0) {
+                    video.ClickAt(frame + 1, 512, 384);
+                    nextInput = frame + 20;
+                    return;
+                }
+                if (m->CoinsLeft() > 0 && BoardQuiet(*m) && m->CanAcceptInput() && moves < 300) {
+                    if (ClickMoveNearACoin(video, frame + 1, *m)) ++moves;
+                    nextInput = frame + 12;
+                }
+                return;
+            }
+            if (!levelStarted) return;
+            if (backSince < 0 && menu->cityMenu && g_buildingStrip) {
+                backSince = frame;
+                coinsWon = g_profiles->GetCoins();
+            }
+            if (!stripClicked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
                 const CBuildingRecord& first = *g_buildings->Record(1);
                 price = first.price;
                 for (const CBuildingItem& item : first.items) {
@@ -145,7 +237,7 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
                     if (item.type == 1 && !plotItem) plotItem = item.id;
                 }
                 Shot("buy_run_city_before.png");
-                // Building 1 leads the strip and the stored coins pay for it: its icon takes a click.
+                // Building 1 leads the strip and the level's coins pay for it: its icon takes a click.
                 EXPECT_LT(first.iconRect[0], first.iconRect[2]);
                 video.ClickAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
                 stripClicked = true;
@@ -156,9 +248,7 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
             }
             if (!buyClicked && buyMenuSince >= 0 && frame == buyMenuSince + 60 && menu->buyMenu) {
                 Shot("buy_run_menu.png");
-                CPictureItem* buy = menu->buyMenu->FindItem(CBuildings::BuyButtonId);
-                EXPECT_NE(buy, nullptr);
-                if (buy) video.ClickAt(frame + 1, (buy->hitX1 + buy->hitX2) / 2.0, (buy->hitY1 + buy->hitY2) / 2.0);
+                EXPECT_TRUE(ClickItem(video, frame + 1, menu->buyMenu, CBuildings::BuyButtonId));
                 buyClicked = true;
             }
             if (boughtAt < 0 && g_profiles && g_profiles->GetBuilding(1)) {
@@ -173,9 +263,13 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
                 video.script.QuitAt(frame + 10);
             }
         };
-        RunProgram(video, clock, 1400);
+        RunProgram(video, clock, 8000);
         sdl.Shutdown();
     }
+    EXPECT_FALSE(affordableBefore) << "the stored coins alone pay for the first building";
+    ASSERT_TRUE(levelStarted) << "Play started no level";
+    ASSERT_TRUE(levelWon) << "after " << moves << " moves, " << levelFrames << " frames";
+    ASSERT_GT(coinsWon, SeededCoins);
     ASSERT_TRUE(stripClicked);
     ASSERT_TRUE(buyMenuSeen) << "the strip's click opened no buy menu";
     ASSERT_TRUE(buyClicked);
@@ -183,8 +277,8 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
     EXPECT_NE(builtItem, 0);
     EXPECT_TRUE(buildingShown);
     ASSERT_GT(price, 0);
-    ASSERT_LE(price, SeededCoins);
-    EXPECT_EQ(coinsAfter, SeededCoins - price);
+    ASSERT_LE(price, coinsWon);
+    EXPECT_EQ(coinsAfter, coinsWon - price);
 
     // ---- the second run: the building stands.
     bool builtOnRestart = false, lookOnRestart = false, plotGone = false;
@@ -223,7 +317,7 @@ TEST(BuyRun, AStoredPlayerBuysTheFirstBuildingAndARestartShowsItBuilt) {
     EXPECT_TRUE(plotGone) << "plot " << plotItem << " alpha " << plotAlpha;
     // The strip opens past the built building, on the next one to buy.
     EXPECT_EQ(stripOffset, CBuildingStrip::SlotWidth);
-    EXPECT_EQ(coinsOnRestart, SeededCoins - price);
+    EXPECT_EQ(coinsOnRestart, coinsWon - price);
     for (const char* png : {"buy_run_city_before.png", "buy_run_menu.png", "buy_run_built.png", "buy_run_restart.png"})
         EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/" + png)) << png;
 }
