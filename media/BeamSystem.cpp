@@ -200,11 +200,7 @@ void CBeamSystem::Update(float dt) {
     }
 
     if (age_ != Stopped) {
-        const float emitTime = age_ < 0 ? dt : std::min(dt, d.Lifetime - age_);
-        const float needed = emitTime * float(d.nEmission) + residue_;
-        const int n = EmissionCount(needed, int(MaxBeams));
-        // Only the fraction carries over: what a full pool skips is dropped.
-        residue_ = std::isfinite(needed) ? needed - std::trunc(needed) : 0.0f;
+        const int n = TakeEmission(dt, age_, d.Lifetime, d.nEmission, residue_, int(MaxBeams));
         for (int j = 0; j < n && alive_ < int(MaxBeams); ++j) {
             CBeam* b = pool_.Alloc();
             if (!b) break;

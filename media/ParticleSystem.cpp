@@ -27,6 +27,13 @@ int EmissionCount(float needed, int limit) {
     return int(needed);
 }
 
+int TakeEmission(float dt, float age, float lifetime, int perSecond, float& residue, int limit) {
+    const float emitTime = age < 0 ? dt : std::min(dt, lifetime - age);
+    const float needed = emitTime * float(perSecond) + residue;
+    residue = std::isfinite(needed) ? needed - std::trunc(needed) : 0.0f;
+    return EmissionCount(needed, limit);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Descriptions
 // ---------------------------------------------------------------------------------------------------------
@@ -324,11 +331,7 @@ void CParticleSystem::Update(float dt) {
     }
 
     if (age_ != Stopped) {
-        const float emitTime = age_ < 0 ? dt : std::min(dt, d.Lifetime - age_);
-        const float needed = emitTime * float(d.nEmission) + residue_;
-        const int n = EmissionCount(needed, int(MaxParticles));
-        // Only the fraction carries over: what a full pool skips is dropped.
-        residue_ = std::isfinite(needed) ? needed - std::trunc(needed) : 0.0f;
+        const int n = TakeEmission(dt, age_, d.Lifetime, d.nEmission, residue_, int(MaxParticles));
         for (int j = 0; j < n && alive_ < int(MaxParticles); ++j) {
             CParticle* p = pool_.Alloc();
             if (!p) break;

@@ -135,3 +135,7 @@ private:
 // A whole count of elements to emit out of a fractional need: truncated toward zero, held within
 // +-limit, and 0 for a need that is not a number (a broken frame time). Shared with the beams.
 int EmissionCount(float needed, int limit);
+// This frame's count for an emitter of `perSecond` at `age` (negative: endless) out of `lifetime`: the
+// emission stops exactly at the end of its life, and only the fraction carries over in `residue` (what a
+// full pool skips is dropped). Shared with the beams.
+int TakeEmission(float dt, float age, float lifetime, int perSecond, float& residue, int limit);
