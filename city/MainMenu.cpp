@@ -184,14 +184,12 @@ void CMainMenu::StartLevel() {
             m3 = MenuLevel::CreateM3(this, m3Ordinal);
             return;
         }
-        if (mahjong) {
-            // The mahjong mode plugs in here (its level is created when it plays); skipping still moves on.
-            if (g_profiles->SkipMahjongCountBelowLimit()) return;
+        // The mahjong and find-the-difference modes plug in here. Until they exist their rows are stepped
+        // over like skipped ones, so a player never stands before a level that cannot start.
+        if (mahjong || ftd) {
             g_profiles->NextLevel();
             continue;
         }
-        // A find-the-difference row (ftd nonzero) plugs in here; any other kind starts nothing.
-        (void)ftd;
         return;
     }
 }

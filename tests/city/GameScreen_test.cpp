@@ -315,6 +315,21 @@ TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyTh
     EXPECT_FALSE(menu.LevelRunning());
 }
 
+// The mahjong and find-the-difference modes are not in the game yet: their rows are stepped over, and the
+// next match-3 row starts, instead of leaving the player before a level that cannot start.
+TEST_F(GameScreen, StartLevelStepsOverRowsOfModesNotYetInTheGame) {
+    drawing.AddFile("level\\levels.xml",
+                    "<Levels><Mahjong number=\"1\"/><Hog number=\"1\"/><Level number=\"1\"/></Levels>");
+    g_profiles->Load();
+    g_profiles->AddProfile("M", false);
+    g_profiles->SelectProfile(0);
+    CMainMenu menu;
+    menu.Init(&owner);
+    menu.StartLevel();
+    EXPECT_TRUE(menu.LevelRunning());
+    EXPECT_EQ(g_profiles->GetLevel(), 3);
+}
+
 TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
     g_profiles->AddProfile("E", false);
     g_profiles->SelectProfile(0);
