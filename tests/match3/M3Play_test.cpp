@@ -5,6 +5,14 @@
 #include <cstdlib>
 
 #include "match3/M3TestSupport.h"
+#include "runtime/ResourceCache.h"
+#include "runtime/Xml.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -117,6 +125,60 @@ TEST_F(M3Play, TheIntroHintWaitsForAnOpenHintAndHoldsTheStartUntilThen) {
     ASSERT_NE(m.hint, nullptr);  // the level's own intro hint, now alone
     EXPECT_EQ(m.hint->kind, 0);
     EXPECT_FALSE(m.startLock);
+}
+
+// Before the first move of the first level only two gems can be picked, and a click anywhere else does
+// nothing at all: the intro hint must show the player which two, or the level looks frozen.
+TEST_F(M3Play, TheFirstLevelsIntroHintRingsTheOnlyGemsTheFirstMoveMayPick) {
+    CM3& m = NewLevel();
+    m.Init(nullptr);
+    m.InitLevel(1);
+    ASSERT_TRUE(m.levelLoaded);
+    for (int f = 0; f < 180 && !(m.hint && m.hint->set && m.hint->set->alpha == 1.0); ++f) m.Update(1.0 / 60);
+    ASSERT_NE(m.hint, nullptr);
+    ASSERT_NE(m.hint->set, nullptr);
+    ASSERT_EQ(m.hint->kind, 1);  // it waits for the move, so a click does not close it
+    std::vector<std::pair<int, int>> pickable;
+    for (int c = 0; c < M3_COLS; ++c)
+        for (int r = 0; r < M3_ROWS; ++r)
+            if (m.ItemAt(c, r) && m.IsCellSelectable(c, r)) pickable.emplace_back(c, r);
+    ASSERT_EQ(pickable.size(), 2u);
+    EXPECT_TRUE(m.CanSwap(pickable[0].first, pickable[0].second, pickable[1].first, pickable[1].second));
+
+    // Some picture of the hint file holds the centres of both, and of no other piece on the board. The
+    // level runs without a graphics device here, so the pictures' sizes come from their PNG headers.
+    char* text = CResourceCache::LoadTextFile("Hints\\collect_all_coins.xml");
+    ASSERT_NE(text, nullptr);
+    TiXmlDocument doc;
+    ASSERT_TRUE(ParseXml(doc, text, std::strlen(text)));
+    std::free(text);
+    bool ringed = false;
+    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("Texture"); e; e = e->NextSiblingElement("Texture")) {
+        std::string file = e->Attribute("fname") ? e->Attribute("fname") : "";
+        std::replace(file.begin(), file.end(), '\\', '/');
+        std::ifstream png(std::string(QM_DEMO_DATA_DIR) + "/" + file, std::ios::binary);
+        unsigned char head[24] = {};
+        ASSERT_TRUE(png.read(reinterpret_cast<char*>(head), 24)) << file;
+        const double w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+        const double h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+        double x1 = 0, y1 = 0;
+        XmlQueryDouble(e, "x", &x1);
+        XmlQueryDouble(e, "y", &y1);
+        auto holds = [&](int c, int r) {
+            double x, y;
+            m.CellToScreen(c, r, x, y);
+            x += m.cellW / 2.0;
+            y += m.cellH / 2.0;
+            return x1 <= x && x < x1 + w && y1 <= y && y < y1 + h;
+        };
+        bool all = true, others = false;
+        for (auto [c, r] : pickable) all = all && holds(c, r);
+        for (int c = 0; c < M3_COLS; ++c)
+            for (int r = 0; r < M3_ROWS; ++r)
+                if (m.ItemAt(c, r) && !m.IsCellSelectable(c, r) && holds(c, r)) others = true;
+        if (all && !others) ringed = true;
+    }
+    EXPECT_TRUE(ringed);
 }
 
 // The end test looks at rows 0 to 10 only: a coin set lower would never have to be collected.

@@ -18,3 +18,4 @@ bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
+bool GenerateDemoHints(const std::string& outDir);

@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoEffects(out) && ok;
     ok = GenerateDemoMatch3(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
+    ok = GenerateDemoHints(out) && ok;
     return ok ? 0 : 1;
 }
