@@ -315,21 +315,6 @@ TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyTh
     EXPECT_FALSE(menu.LevelRunning());
 }
 
-// The mahjong and find-the-difference modes are not in the game yet: their rows are stepped over, and the
-// next match-3 row starts, instead of leaving the player before a level that cannot start.
-TEST_F(GameScreen, StartLevelStepsOverRowsOfModesNotYetInTheGame) {
-    drawing.AddFile("level\\levels.xml",
-                    "<Levels><Mahjong number=\"1\"/><Hog number=\"1\"/><Level number=\"1\"/></Levels>");
-    g_profiles->Load();
-    g_profiles->AddProfile("M", false);
-    g_profiles->SelectProfile(0);
-    CMainMenu menu;
-    menu.Init(&owner);
-    menu.StartLevel();
-    EXPECT_TRUE(menu.LevelRunning());
-    EXPECT_EQ(g_profiles->GetLevel(), 3);
-}
-
 TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
     g_profiles->AddProfile("E", false);
     g_profiles->SelectProfile(0);
@@ -614,9 +599,11 @@ TEST_P(LevelStarts, EachRowKindStartsItsLevelOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
-                         ::testing::Values(StartCase{"LL", false, true, 1}, StartCase{"MLL", false, false, 1},
+                         // Mahjong and find-the-difference rows are stepped over, skipped or not, while
+                         // their modes are not in the game: the next match-3 row starts.
+                         ::testing::Values(StartCase{"LL", false, true, 1}, StartCase{"MLL", false, true, 2},
                                            StartCase{"MLL", true, true, 2}, StartCase{"MMLL", true, true, 3},
-                                           StartCase{"HLL", false, false, 1}));
+                                           StartCase{"HLL", false, true, 2}, StartCase{"MHL", false, true, 3}));
 
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.
