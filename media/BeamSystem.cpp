@@ -28,12 +28,8 @@ CBeamInfo::~CBeamInfo() {
 }
 
 bool CBeamInfo::Load(const char* fileName) {
-    if (!fileName) return false;
-    char* text = CResourceCache::LoadTextFile(fileName);
-    if (!text) return false;
     TiXmlDocument doc;
-    const TiXmlElement* root = EffectRoot(doc, text);
-    std::free(text);
+    const TiXmlElement* root = LoadEffectRoot(doc, fileName);
     if (!root) return false;
 
     CBeamInfo& d = *this;

@@ -4,10 +4,12 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/hge.h"
 #include "runtime/Globals.h"
+#include "runtime/ResourceCache.h"
 #include "runtime/Xml.h"
 
 namespace {
@@ -33,8 +35,13 @@ uint32_t EffectColour(double r, double g, double b, double a) {
            EffectChannelByte(b);
 }
 
-const TiXmlElement* EffectRoot(TiXmlDocument& doc, const char* text) {
-    if (!text || !ParseXml(doc, text, std::strlen(text))) return nullptr;
+const TiXmlElement* LoadEffectRoot(TiXmlDocument& doc, const char* fileName, bool* missing) {
+    char* text = fileName ? CResourceCache::LoadTextFile(fileName) : nullptr;
+    if (missing) *missing = !text;
+    if (!text) return nullptr;
+    const bool parsed = ParseXml(doc, text, std::strlen(text));
+    std::free(text);
+    if (!parsed) return nullptr;
     const TiXmlElement* root = doc.RootElement();
     if (!root || std::strcmp(root->Value(), "ps") != 0) return nullptr;
     return root;

@@ -34,8 +34,9 @@ struct EffectIntKey {
     int* value;
 };
 
-// The root element "ps" of a description text, parsed into doc; null for a parse error or another root.
-const TiXmlElement* EffectRoot(TiXmlDocument& doc, const char* text);
+// The root element "ps" of a description file read through the cache, parsed into doc; null for a missing
+// file (then *missing is set, when given), a parse error or another root.
+const TiXmlElement* LoadEffectRoot(TiXmlDocument& doc, const char* fileName, bool* missing = nullptr);
 // Reads keys in order; false at the first missing required one, leaving the values read so far.
 bool ReadEffectFloats(const TiXmlElement* root, std::initializer_list<EffectFloatKey> keys);
 bool ReadEffectInts(const TiXmlElement* root, std::initializer_list<EffectIntKey> keys);

@@ -44,14 +44,10 @@ CParticleSystemInfo::~CParticleSystemInfo() {
 
 bool CParticleSystemInfo::Load(const char* fileName) {
     if (!fileName) return false;
-    char* text = CResourceCache::LoadTextFile(fileName);
-    if (!text) {
-        plat::ShowMessageBox(fileName, "Cannot find particle", plat::MB_ICONERROR);
-        return false;
-    }
     TiXmlDocument doc;
-    const TiXmlElement* root = EffectRoot(doc, text);
-    std::free(text);
+    bool missing = false;
+    const TiXmlElement* root = LoadEffectRoot(doc, fileName, &missing);
+    if (missing) plat::ShowMessageBox(fileName, "Cannot find particle", plat::MB_ICONERROR);
     if (!root) return false;
 
     CParticleSystemInfo& d = *this;
@@ -117,12 +113,8 @@ bool CParticleSystemInfo::Load(const char* fileName) {
 }
 
 bool CSpriteEmitterInfo::Load(const char* fileName) {
-    if (!fileName) return false;
-    char* text = CResourceCache::LoadTextFile(fileName);
-    if (!text) return false;
     TiXmlDocument doc;
-    const TiXmlElement* root = EffectRoot(doc, text);
-    std::free(text);
+    const TiXmlElement* root = LoadEffectRoot(doc, fileName);
     if (!root) return false;
 
     CSpriteEmitterInfo& d = *this;
