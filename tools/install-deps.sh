@@ -11,6 +11,9 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
+  # The game played by hand on a virtual desktop: a server, a window manager, scripted clicks and keys,
+  # screenshots.
+  xvfb openbox xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -81,8 +81,8 @@ void PaintGem(CDemoImage& img, const Shape& shape, Rgb base, double facetK = 0.8
                     }
                     Rgb c = Scale(base, k);
                     const double hx = u + 0.32, hy = v + 0.38;
-                    const double spec = std::exp(-(hx * hx + hy * hy) * 28);
-                    c = Mix(c, {1, 1, 1}, spec * 0.85);
+                    const double shine = std::exp(-(hx * hx + hy * hy) * 28);
+                    c = Mix(c, {1, 1, 1}, shine * 0.85);
                     sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                 }
             }

@@ -145,8 +145,8 @@ CDemoImage Badge(Mark mark, double r0, double g0, double b0) {
             return;
         }
         double k = light * (d > 26 ? 0.6 : 1.0);
-        const double spec = std::max(0.0, 1 - std::hypot(cx + 10, cy + 12) / 9);
-        Set(c, std::min(1.0, r0 * k + spec), std::min(1.0, g0 * k + spec), std::min(1.0, b0 * k + spec), 1);
+        const double shine = std::max(0.0, 1 - std::hypot(cx + 10, cy + 12) / 9);
+        Set(c, std::min(1.0, r0 * k + shine), std::min(1.0, g0 * k + shine), std::min(1.0, b0 * k + shine), 1);
     });
 }
 
