@@ -207,8 +207,13 @@ void CMainMenu::OnM3Ended() {
     const CM3LevelResult result = MenuLevel::ReadResult(m3);
     // The level is in the middle of sending this message: it goes once the message has returned.
     DeleteLevel();
+    // The city menu comes back even after a level that ended in the frame it started, before the menu
+    // had slid out for it.
+    cityMenuSlidOut = true;
     ReturnToCity();
     if (g_city) g_city->UpdateCoinGhosts();
+    // A level that could not start was not played: no scenario, no achievement, no step toward the season.
+    if (!result.started) return;
 
     const int level = g_profiles ? g_profiles->GetLevel() : 0;
     const bool won = result.won, done = result.gameCompleted;

@@ -11,6 +11,7 @@
 
 #include "city/GameSeams.h"
 #include "gui/PicturesSet.h"
+#include "match3/M3Types.h"  // MSG_M3_ENDED, the match-3 level's end
 
 class CChangeName;
 class CHelp;
@@ -33,7 +34,6 @@ public:
         MSG_HELP_CLOSED = 1031,
         MSG_FTD_ENDED = 1112,
         MSG_MHJ_ENDED = 1114,
-        MSG_M3_ENDED = 1115,
         MSG_BUY_MENU_CLOSED = 2027,
     };
     // At most this many level-table rows are stepped over in one start (the whole table once), so a table

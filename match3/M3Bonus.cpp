@@ -19,8 +19,6 @@
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
 
-CM3Mask g_blastMask{};
-
 const CM3Blast5 g_blastPatterns[2] = {
     {{{0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}}},
     {{{0, 0, 1, 0, 0}, {0, 1, 1, 1, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}}},
@@ -250,7 +248,7 @@ void CM3BonusItem::Activate(bool queue, bool nested) {
 void CM3BonusItem::Explode(int pattern, bool nested) {
     CM3* level = g_m3;
     if (!level) return;
-    if (!nested) g_blastMask.fill(0);
+    if (!nested) level->blastMask.fill(0);
     std::array<std::array<CM3BlastCell, 5>, 5> around{};
     for (int i = 0; i < 5; ++i) {
         for (int j = 0; j < 5; ++j) {
@@ -366,13 +364,13 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             if (!m[i][j]) continue;
             const int c = col + i - 2, r = row + j - 2;
             const CM3Cell* cell = level->At(c, r);
-            if (!cell->item || (i == 2 && j == 2) || cell->item->hit) g_blastMask[M3Index(c, r)] = 1;
+            if (!cell->item || (i == 2 && j == 2) || cell->item->hit) level->blastMask[M3Index(c, r)] = 1;
         }
     }
     if (nested) return;
-    level->UpdateCoinsAfterMatch(g_blastMask, true);
-    level->SlideKeysIntoMatches(g_blastMask, true);
-    level->SlideBonusesIntoMatches(g_blastMask, true);
+    level->UpdateCoinsAfterMatch(level->blastMask, true);
+    level->SlideKeysIntoMatches(level->blastMask, true);
+    level->SlideBonusesIntoMatches(level->blastMask, true);
     // Fire spreads, ladybugs wake and cannons fire on the blast mask here with their rules.
     level->BoardChanged();
 }

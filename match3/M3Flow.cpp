@@ -1,6 +1,6 @@
 // M3Flow.cpp: a match-3 level from its first frame to its end: the start sequence, the play clock, the
 // win and lose rules, the HUD and pause menu, the intro hints, the end dialogs and what their buttons do to
-// the profile, the fly-out, the achievement pop-up, and message 1115 to the owner.
+// the profile, the fly-out, the achievement pop-up, and the end message (MSG_M3_ENDED) to the owner.
 //
 // Every dialog is a picture set whose listener is the level. Dialogs are deleted the deferred way from
 // inside their own fade-out message; each pointer is nulled at once, so no message reaches a dead set.
@@ -19,6 +19,7 @@
 #include "media/ScenePlayer.h"
 #include "media/Scene2D.h"
 #include "runtime/Globals.h"
+#include "runtime/Profile.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/SoundSample.h"
@@ -122,15 +123,16 @@ void CM3::DeleteHint() {
 
 // ---- limits ------------------------------------------------------------------------------------------------------------
 
-// A level that names no limit (0 or less) plays without one, even in a challenge mode.
+// A level that names no limit (0 or less) plays without one, even in a challenge mode. The limit and the
+// player's added moves or seconds may both come from hand-edited files: their sum stays inside an int.
 int CM3::MovesAllowed() const {
     if (!movesLimitMode || movesLimit <= 0) return 0;
-    return movesLimit + (g_profiles ? g_profiles->GetAddedMoves() : 0);
+    return CProfile::AddClamped(movesLimit, g_profiles ? g_profiles->GetAddedMoves() : 0);
 }
 
 double CM3::TimeAllowed() const {
     if (!timedMode || timeLimit <= 0) return 0;
-    return timeLimit + (g_profiles ? g_profiles->GetAddedTime() : 0);
+    return CProfile::AddClamped(timeLimit, g_profiles ? g_profiles->GetAddedTime() : 0);
 }
 
 bool CM3::BoardFrozen() const { return hintWaiting || comboHint[0] || comboHint[1] || comboHint[2] || comboHint[3]; }
@@ -177,7 +179,8 @@ void CM3::UpdateFlow(double dt) {
         if (startTime >= 1) {
             startTime = 1;
             startLock = false;
-            if (g_soundSystem && !restarted) g_soundSystem->SetMusic(2, 1500);
+            // Every start asks for the level music, a restart too: the end dialogs have faded it out.
+            if (g_soundSystem) g_soundSystem->SetMusic(2, 1500);
             restarted = false;
             const IntroHint* intro = GameCompleted() ? nullptr : FindIntroHint(levelIndex);
             if (intro) {
@@ -446,7 +449,7 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
     }
     if (source && source == hud) {
         if (id == CPicturesSet::FadedOutId) {
-            if (owner) owner->OnMessage(1115, nullptr);
+            if (owner) owner->OnMessage(MSG_M3_ENDED, nullptr);
             return 0;
         }
         if (startLock) return 0;

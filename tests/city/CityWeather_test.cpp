@@ -607,7 +607,7 @@ TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
         ASSERT_NE(menu->m3, nullptr);
         g_profiles->SetRandomCoinStatus(int(seed % 10), true);
         Game_Srand(seed);
-        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+        menu->OnMessage(MSG_M3_ENDED, nullptr);
         Frames(1);
         EXPECT_TRUE(Burning(g_city->citySet, 600 + int(seed % 10))) << seed;
         // The weather the seed draws, and what shows agrees with it.

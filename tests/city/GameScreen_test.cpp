@@ -18,6 +18,7 @@
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "runtime/Profile.h"
 
 namespace {
@@ -69,6 +70,20 @@ protected:
     void Type(int key, int chr = 0) { g_widgetManager->OnInputEvent(Event(INPUT_KEYDOWN, key, 0, 0, 0, chr)); }
     void TypeText(const char* text) {
         for (const char* p = text; *p; ++p) Type(std::isalpha(static_cast<unsigned char>(*p)) ? std::toupper(*p) : *p, *p);
+    }
+    // A level table of one match-3 row whose level file starts a small board of three colours.
+    void AddPlayableLevel() {
+        drawing.AddFile("graph\\m3\\border\\board_def.xml", "<Layout CellW=\"64\" CellH=\"64\"/>");
+        drawing.AddFile("level\\levels.xml", "<Levels><Level number=\"7\"/><Level number=\"7\"/></Levels>");
+        std::string board = "<Level><Item fname=\"g0\"/><Item fname=\"g1\"/><Item fname=\"g2\"/>";
+        for (int r = 0; r < 5; ++r) {
+            board += "<Line num=\"" + std::to_string(r) + "\">";
+            for (int c = 0; c < 5; ++c)
+                board += "<Cell num=\"" + std::to_string(c) + (r == 4 && c == 2 ? "\" Coin=\"1\"/>" : "\" AnyItem=\"1\"/>");
+            board += "</Line>";
+        }
+        drawing.AddFile("level\\007.xml", board + "</Level>");
+        for (const char* g : {"graph\\m3\\g0.png", "graph\\m3\\g1.png", "graph\\m3\\g2.png"}) AddPicture(g, 64, 64);
     }
     CGame* StartGame() {
         EXPECT_TRUE(gui.Start());
@@ -321,7 +336,7 @@ TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
     CMainMenu menu;
     menu.Init(&owner);
     const int level = g_profiles->GetLevel();
-    for (int id : {CMainMenu::MSG_M3_ENDED, CMainMenu::MSG_MHJ_ENDED, CMainMenu::MSG_FTD_ENDED})
+    for (int id : {int(MSG_M3_ENDED), int(CMainMenu::MSG_MHJ_ENDED), int(CMainMenu::MSG_FTD_ENDED)})
         menu.OnMessage(id, nullptr);
     EXPECT_EQ(g_profiles->GetLevel(), level);
     EXPECT_TRUE(owner.heard.empty());
@@ -608,6 +623,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.
 TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheSeason) {
+    AddPlayableLevel();
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->ShowCityMenu();
@@ -617,9 +633,10 @@ TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheS
         menu->cityMenuSlidOut = true;
         menu->StartLevel();
         ASSERT_NE(menu->m3, nullptr);
+        ASSERT_TRUE(menu->m3->levelLoaded);
         {
             CDeferredDelete::CPass pass;  // the level is delivering its own last message
-            menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+            menu->OnMessage(MSG_M3_ENDED, nullptr);
             EXPECT_EQ(menu->m3, nullptr);
             EXPECT_NE(g_m3, nullptr) << "deleted inside its own message";
         }
@@ -630,6 +647,73 @@ TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheS
         EXPECT_EQ(g_city->transitionState, end == 4 ? 100 : 0) << end;
     }
 }
+
+// A level that cannot start says which file failed and ends as every level ends, its HUD faded out and
+// its end message heard: from the city's Play the player is back at the city menu, with nothing booked
+// (no achievement, no scenario, no step toward the next season) and the profile on the same level.
+struct UnstartableCase {
+    const char* what;
+    const char* named;  // the file the message names
+    const char* file;   // the file damaged
+    const char* text;   // its text, or null to remove it
+};
+
+class UnstartableLevel : public CityRules, public ::testing::WithParamInterface<UnstartableCase> {};
+
+TEST_P(UnstartableLevel, EndsBackAtTheCityMenuWithNothingBooked) {
+    const UnstartableCase& c = GetParam();
+    plat::SetHeadlessMessageBoxes(true);
+    AddPlayableLevel();
+    if (c.text) drawing.AddFile(c.file, c.text);
+    else drawing.RemoveFile(c.file);
+    // Booking would be seen: every end raises achievement 6, and the fourth end after building 30 moves
+    // the season.
+    g_gameSeams.pendingAchievements = [](const CM3LevelResult&) {
+        CM3PendingAchievements a;
+        a.a6 = true;
+        return a;
+    };
+    g_profiles->SetBuilding(30, 1);
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    menu->levelsSinceSeason = 3;
+    const int level = g_profiles->GetLevel(), season = g_profiles->GetSeason();
+    Frames(80);
+    ASSERT_NE(menu->cityMenu, nullptr);
+    ::testing::internal::CaptureStderr();
+    Press(1);  // Play
+    // The city menu fades out, the level starts, says what failed and ends; the city menu comes back.
+    bool left = false, back = false;
+    for (int f = 0; f < 600 && !back; ++f) {
+        Frames(1);
+        left = left || menu->cityMenu->alpha == 0;
+        back = left && !menu->m3 && menu->cityMenu->alpha == 1.0;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(back) << "the city menu did not come back";
+    EXPECT_EQ(g_m3, nullptr);
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    EXPECT_EQ(g_soundSystem->currentType, 1);
+    EXPECT_EQ(g_profiles->GetAchievement(6), 0);
+    EXPECT_FALSE(menu->pendingAchievement6);
+    EXPECT_EQ(menu->levelsSinceSeason, 3);
+    EXPECT_EQ(g_profiles->GetSeason(), season);
+    EXPECT_EQ(g_profiles->GetLevel(), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnstartableLevel,
+    ::testing::Values(
+        UnstartableCase{"NoLevelList", "level\\levels.xml", "level\\levels.xml", nullptr},
+        UnstartableCase{"LevelFileMissing", "level\\007.xml", "level\\007.xml", nullptr},
+        UnstartableCase{"LevelFileMalformed", "level\\007.xml", "level\\007.xml", "<Level><Line num=\"0\"><Cell"},
+        UnstartableCase{"NoColourToDraw", "level\\007.xml", "level\\007.xml",
+                        "<Level><Item fname=\"g0\" chance=\"0\"/><Line num=\"0\"><Cell num=\"0\" AnyItem=\"1\"/>"
+                        "<Cell num=\"1\" Coin=\"1\"/></Line></Level>"}),
+    [](const ::testing::TestParamInfo<UnstartableCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 

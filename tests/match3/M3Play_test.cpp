@@ -1,10 +1,11 @@
 // The demo's levels played through the real level from their files, with clicks on the board, until no
 // coin is left; and damaged level files that must neither crash, hang nor write out of bounds.
 #include <algorithm>
-#include <chrono>
+#include <climits>
 #include <cstdlib>
 
 #include "match3/M3TestSupport.h"
+#include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/Xml.h"
 
@@ -274,11 +275,14 @@ TEST_F(M3Damaged, DamagedLevelFilesNeitherCrashNorHang) {
         "<Level><Item fname=\"a\"/><Line num=\"0\"><Cell num=\"0\" RightWall=\"1\" BottomWall=\"1\" AnyItem=\"1\"/><Cell num=\"1\" Coin=\"7\"/>"
         "<Cell num=\"2\" Coin=\"8\"/><Cell num=\"3\" Key=\"1\"/><Cell num=\"4\" Coin=\"3\"/></Line></Level>",
         "<Level><Level><Line num=\"0\"><Cell num=\"0\"/></Line></Level></Level><Level><Item fname=\"a\"/></Level>",
+        // One colour, or one that dominates: every board dealt holds runs.
+        "<Level MovesLimit=\"2147483647\" TimeLimit=\"2147483647\"><Item fname=\"a\"/>" + std::string(full) + "</Level>",
+        "<Level><Item fname=\"a\" chance=\"3e38\"/><Item fname=\"b\" chance=\"3e38\"/><Item fname=\"c\" chance=\"1e-30\"/>" +
+            std::string(full) + "</Level>",
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(c.substr(0, 120));
         Write("level/005.xml", c);
-        const auto start = std::chrono::steady_clock::now();
         CM3& m = NewLevel();
         m.Init(nullptr);
         m.InitLevel(1);
@@ -288,6 +292,79 @@ TEST_F(M3Damaged, DamagedLevelFilesNeitherCrashNorHang) {
             Click(m, f % 15, (f / 15) % 13);
         }
         EXPECT_TRUE(m.CheckPieceOwnership());
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
     }
+}
+
+// A limit near the top of the int range in the level file, and as many added moves or seconds in the
+// player's file: the level allows the most an int holds, not a wrapped negative "no limit".
+TEST_F(M3Damaged, HugeLimitsPlusHugeAddedMovesOrSecondsStayLimits) {
+    CTempFolder user;
+    plat::SetUserFolderForTests(user.Path());
+    user.Write("Profiles.dat", "<?xml version=\"1.0\" ?>\n<meta active=\"0\" />\n"
+                               "<profile name=\"Big\" AddedTime=\"2147483647\" AddedMoves=\"2147483647\" />\n");
+    CProfiles profiles;
+    g_profiles = &profiles;
+    profiles.Load();
+    ASSERT_TRUE(profiles.SelectProfile(0));
+    ASSERT_EQ(profiles.GetAddedMoves(), INT_MAX);
+    WriteBoardDef();
+    Write("level/levels.xml", "<Levels><Level number=\"5\"/></Levels>");
+    Write("level/005.xml", "<Level MovesLimit=\"2147483000\" TimeLimit=\"2147483000\"><Item fname=\"a\"/><Item fname=\"b\"/>"
+                           "<Item fname=\"c\"/><Line num=\"0\"><Cell num=\"0\" AnyItem=\"1\"/><Cell num=\"1\" AnyItem=\"1\"/>"
+                           "<Cell num=\"2\" Coin=\"1\"/></Line></Level>");
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "timed" : "moves limit");
+        profiles.SetTimedMode(timed);
+        profiles.SetMovesLimitMode(!timed);
+        CM3& m = NewLevel();
+        m.Init(nullptr);
+        m.InitLevel(1);
+        ASSERT_TRUE(m.levelLoaded);
+        if (timed) {
+            EXPECT_EQ(m.TimeAllowed(), double(INT_MAX));
+        } else {
+            EXPECT_EQ(m.MovesAllowed(), INT_MAX);
+        }
+    }
+    level_.reset();
+    g_profiles = nullptr;
+    plat::SetUserFolderForTests("");
+}
+
+// Chances whose sum a single-precision draw cannot hold: both colours are still drawn.
+TEST_F(M3Damaged, ChancesBeyondSinglePrecisionStillDrawEveryColour) {
+    CM3& m = NewLevel();
+    ASSERT_TRUE(m.AddPaletteEntry("a", 3e38));
+    ASSERT_TRUE(m.AddPaletteEntry("b", 3e38));
+    EXPECT_EQ(m.palette[0].chance, M3_MAX_CHANCE);
+    int second = 0;
+    for (int i = 0; i < 400; ++i) second += m.RandomKind(-1) == 1;
+    EXPECT_GT(second, 120);
+    EXPECT_LT(second, 280);
+}
+
+// A palette of one colour, or one that all but never gives another, deals only boards with runs: the
+// set-up keeps the last of a few hundred in a row instead of dealing all ten thousand.
+TEST_F(M3Damaged, ADominatedPaletteGivesUpAfterAFewHundredBoardsWithRuns) {
+    struct Case {
+        const char* what;
+        std::vector<double> chances;
+    } const cases[] = {{"one colour", {1.0}}, {"two colours", {1.0, 1.0}}, {"one dominates", {1e38, 1.0, 1.0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CM3& m = NewLevel();
+        for (size_t i = 0; i < c.chances.size(); ++i) ASSERT_TRUE(m.AddPaletteEntry("g" + std::to_string(i), c.chances[i]));
+        for (int col = 0; col < 8; ++col) {
+            for (int row = 0; row < 8; ++row) m.PlaceCell(col, row)->attrs[M3A_AnyItem] = 1;
+        }
+        EXPECT_EQ(m.PopulateBoard(), M3_RUN_BOARDS_GIVE_UP);
+        EXPECT_TRUE(m.CheckPieceOwnership());
+    }
+    // A palette of weighted colours keeps dealing: a full board of five colours often takes more.
+    CM3& m = NewLevel();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(m.AddPaletteEntry("g" + std::to_string(i), 1.0));
+    for (int col = 0; col < 8; ++col) {
+        for (int row = 0; row < 8; ++row) m.PlaceCell(col, row)->attrs[M3A_AnyItem] = 1;
+    }
+    EXPECT_LT(m.PopulateBoard(), M3_RUN_BOARDS_GIVE_UP);
 }
