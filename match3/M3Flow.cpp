@@ -27,6 +27,9 @@
 
 namespace {
 
+// The label of the level-complete dialog's time row when the level had no limit.
+constexpr int CompleteTimeLabelId = 38;
+
 double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 float RandomFloat(float lo, float hi) { return g_hge ? g_hge->Random_Float(lo, hi) : lo; }
 
@@ -248,6 +251,8 @@ void CM3::UpdateFlow(double dt) {
             // Without a scene to wait for, the results show at once.
             completeRevealed = true;
             for (int id : {1, 2, 3, 10, 11, 12, 13, 28, 14, 15, 16, 17, 18, 5}) completeDialog->FadeInItem(id, 0.5);
+            // A level without limits shows only its time played (28), under a label of its own.
+            if (TimeAllowed() <= 0 && MovesAllowed() <= 0) completeDialog->FadeInItem(CompleteTimeLabelId, 0.5);
             completeDialog->FadeOutItem(35, 1.0);
             completeDialog->FadeInItem(36, 1.0);
         }

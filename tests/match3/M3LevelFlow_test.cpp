@@ -192,6 +192,9 @@ TEST_F(M3LevelFlow, TheFirstLevelIsWonAndContinueBooksTheCoinsAndTheNextLevel) {
     ASSERT_TRUE(FramesUntil([&] { return level->completeDialog && level->completeRevealed; }, 1200));
     EXPECT_TRUE(level->won);
     EXPECT_TRUE(FramesUntil([&] { return level->completeDialog->GetItemAlpha(1) >= 1.0 && level->completeCount == 25; }, 600));
+    // Played without limits, the time row shows under its own label.
+    EXPECT_EQ(level->completeDialog->GetItemAlpha(38), 1.0);
+    EXPECT_EQ(level->completeDialog->GetItemAlpha(15), 0.0);  // the limits' row label is gone
     Frame("m3_level_complete.png");
     const int coins = level->coinsPlaced + g_profiles->GetCoins(), moves = level->moves;
     // Two presses in one frame act once.
@@ -212,6 +215,11 @@ TEST_F(M3LevelFlow, TheFirstLevelIsWonAndContinueBooksTheCoinsAndTheNextLevel) {
     ASSERT_TRUE(reread.SelectProfile(0));
     EXPECT_EQ(reread.GetCoins(), coins);
     EXPECT_EQ(reread.GetLevel(), g_profiles->GetLevel());
+    // The best result went in before the save that moved the player on.
+    int savedTime = -1, savedMoves = -1;
+    EXPECT_TRUE(reread.GetLevelBest(1, &savedTime, &savedMoves));
+    EXPECT_EQ(savedMoves, moves);
+    EXPECT_EQ(savedTime, bestTime);
 }
 
 TEST_F(M3LevelFlow, AMovesLimitedLevelIsLostAndRetriedWithItsMusic) {

@@ -128,6 +128,80 @@ TEST_F(M3Play, TheIntroHintWaitsForAnOpenHintAndHoldsTheStartUntilThen) {
     EXPECT_FALSE(m.startLock);
 }
 
+namespace {
+
+// A demo data file parsed; false when missing or malformed.
+bool LoadDemoXml(const char* name, TiXmlDocument& doc) {
+    char* text = CResourceCache::LoadTextFile(name);
+    if (!text) return false;
+    const bool ok = ParseXml(doc, text, std::strlen(text));
+    std::free(text);
+    return ok && doc.RootElement();
+}
+
+// The level runs without a graphics device here, so a picture's size comes from its PNG header.
+bool DemoPictureSize(const char* name, double& w, double& h) {
+    std::string file = name ? name : "";
+    std::replace(file.begin(), file.end(), '\\', '/');
+    std::ifstream png(std::string(QM_DEMO_DATA_DIR) + "/" + file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!png.read(reinterpret_cast<char*>(head), 24)) return false;
+    w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+    h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+    return true;
+}
+
+}  // namespace
+
+// The intro hints of the first two levels stand beside the board, never over its rows: panel and text
+// lie off the board's rectangle (the first level's marker, which rings two gems, is the one picture meant
+// to lie on it).
+TEST_F(M3Play, TheIntroHintsOfTheFirstTwoLevelsStandOffTheBoard) {
+    const std::pair<int, const char*> hints[] = {{1, "Hints\\collect_all_coins.xml"}, {2, "Hints\\half_coin.xml"}};
+    for (const auto& [ordinal, file] : hints) {
+        SCOPED_TRACE(file);
+        CM3& m = NewLevel();
+        m.Init(nullptr);
+        m.InitLevel(ordinal);
+        ASSERT_TRUE(m.levelLoaded);
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (const CM3Cell* cell : m.cells) {
+            if (!cell) continue;
+            left = std::min(left, cell->x);
+            top = std::min(top, cell->y);
+            right = std::max(right, cell->x + m.cellW);
+            bottom = std::max(bottom, cell->y + m.cellH);
+        }
+        auto off = [&](double x1, double y1, double x2, double y2) {
+            return x2 <= left || x1 >= right || y2 <= top || y1 >= bottom;
+        };
+        TiXmlDocument doc;
+        ASSERT_TRUE(LoadDemoXml(file, doc));
+        int panels = 0;
+        for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string kind = e->Value();
+            double x1 = 0, y1 = 0, w = 0, h = 0;
+            if (kind == "Texture") {
+                const std::string picture = e->Attribute("fname") ? e->Attribute("fname") : "";
+                if (picture.find("marker") != std::string::npos) continue;
+                ASSERT_TRUE(DemoPictureSize(picture.c_str(), w, h)) << picture;
+                XmlQueryDouble(e, "x", &x1);
+                XmlQueryDouble(e, "y", &y1);
+                EXPECT_TRUE(off(x1, y1, x1 + w, y1 + h)) << picture << " at " << x1 << ", " << y1;
+                EXPECT_LE(x1 + w, 1024);
+                ++panels;
+            } else if (kind == "Text") {
+                double x2 = 0;
+                XmlQueryDouble(e, "x1", &x1);
+                XmlQueryDouble(e, "x2", &x2);
+                XmlQueryDouble(e, "y1", &y1);
+                EXPECT_TRUE(off(x1, y1, x2, y1 + 20)) << e->Attribute("txt");
+            }
+        }
+        EXPECT_GT(panels, 0);
+    }
+}
+
 // Before the first move of the first level only two gems can be picked, and a click anywhere else does
 // nothing at all: the intro hint must show the player which two, or the level looks frozen.
 TEST_F(M3Play, TheFirstLevelsIntroHintRingsTheOnlyGemsTheFirstMoveMayPick) {
@@ -146,22 +220,13 @@ TEST_F(M3Play, TheFirstLevelsIntroHintRingsTheOnlyGemsTheFirstMoveMayPick) {
     ASSERT_EQ(pickable.size(), 2u);
     EXPECT_TRUE(m.CanSwap(pickable[0].first, pickable[0].second, pickable[1].first, pickable[1].second));
 
-    // Some picture of the hint file holds the centres of both, and of no other piece on the board. The
-    // level runs without a graphics device here, so the pictures' sizes come from their PNG headers.
-    char* text = CResourceCache::LoadTextFile("Hints\\collect_all_coins.xml");
-    ASSERT_NE(text, nullptr);
+    // Some picture of the hint file holds the centres of both, and of no other piece on the board.
     TiXmlDocument doc;
-    ASSERT_TRUE(ParseXml(doc, text, std::strlen(text)));
-    std::free(text);
+    ASSERT_TRUE(LoadDemoXml("Hints\\collect_all_coins.xml", doc));
     bool ringed = false;
     for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("Texture"); e; e = e->NextSiblingElement("Texture")) {
-        std::string file = e->Attribute("fname") ? e->Attribute("fname") : "";
-        std::replace(file.begin(), file.end(), '\\', '/');
-        std::ifstream png(std::string(QM_DEMO_DATA_DIR) + "/" + file, std::ios::binary);
-        unsigned char head[24] = {};
-        ASSERT_TRUE(png.read(reinterpret_cast<char*>(head), 24)) << file;
-        const double w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
-        const double h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+        double w = 0, h = 0;
+        ASSERT_TRUE(DemoPictureSize(e->Attribute("fname"), w, h));
         double x1 = 0, y1 = 0;
         XmlQueryDouble(e, "x", &x1);
         XmlQueryDouble(e, "y", &y1);
@@ -183,6 +248,50 @@ TEST_F(M3Play, TheFirstLevelsIntroHintRingsTheOnlyGemsTheFirstMoveMayPick) {
 }
 
 // The end test looks at rows 0 to 10 only: a coin set lower would never have to be collected.
+// The level's end test: coins on rows 11 and 12 are not counted, and a moves limit of 0 is no limit.
+TEST_F(M3Play, TheEndTestCountsCoinsToRowTenAndALimitOfZeroIsNone) {
+    struct Case {
+        const char* label;
+        int coinRow;
+        int limit, moves;  // in the moves-limit mode
+        bool over, won;
+    };
+    const Case cases[] = {
+        {"a coin on row 10 is left", 10, 0, 0, false, false},
+        {"a coin on row 11 is not counted", 11, 0, 0, true, true},
+        {"a coin on row 12 is not counted", 12, 0, 0, true, true},
+        {"the moves limit reached", 10, 3, 3, true, false},
+        {"one move left", 10, 3, 2, false, false},
+        {"a limit of 0 is no limit", 10, 0, 500, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CM3& m = BareLevel();
+        Board(m, {"012"});
+        Coin(m, 0, c.coinRow, 1);
+        m.movesLimitMode = true;
+        m.movesLimit = c.limit;
+        m.moves = c.moves;
+        m.CheckLevelEnd(0.1);
+        EXPECT_EQ(m.gameOver, c.over);
+        EXPECT_EQ(m.won, c.won);
+    }
+}
+
+// The end dialog opens once the ended board has stood still for more than a second, not before.
+TEST_F(M3Play, TheEndDialogWaitsForMoreThanASecondOfStillness) {
+    CM3& m = BareLevel();
+    Board(m, {"012"});
+    for (int step = 1; step <= 5; ++step) {
+        m.CheckLevelEnd(0.25);
+        EXPECT_TRUE(m.gameOver);
+        EXPECT_EQ(m.completeDialog, nullptr) << "after " << step << " quarters of a second";
+    }
+    m.CheckLevelEnd(0.25);
+    EXPECT_NE(m.completeDialog, nullptr);
+    EXPECT_TRUE(m.completeShown);
+}
+
 TEST_F(M3Play, EveryCoinOfTheDemoLevelsIsOneTheEndTestCounts) {
     for (int ordinal = 1; ordinal <= 8; ++ordinal) {
         SCOPED_TRACE(testing::Message() << "level " << ordinal);
