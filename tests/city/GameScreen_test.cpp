@@ -72,10 +72,14 @@ protected:
     void TypeText(const char* text) {
         for (const char* p = text; *p; ++p) Type(std::isalpha(static_cast<unsigned char>(*p)) ? std::toupper(*p) : *p, *p);
     }
-    // A level table of one match-3 row whose level file starts a small board of three colours.
+    // A level table of 30 match-3 rows, each naming one level file that starts a small board of three
+    // colours; the profiles read the table again.
     void AddPlayableLevel() {
         drawing.AddFile("graph\\m3\\border\\board_def.xml", "<Layout CellW=\"64\" CellH=\"64\"/>");
-        drawing.AddFile("level\\levels.xml", "<Levels><Level number=\"7\"/><Level number=\"7\"/></Levels>");
+        std::string table = "<Levels>";
+        for (int i = 0; i < 30; ++i) table += "<Level number=\"7\"/>";
+        drawing.AddFile("level\\levels.xml", table + "</Levels>");
+        g_profiles->LoadLevelList();
         std::string board = "<Level><Item fname=\"g0\"/><Item fname=\"g1\"/><Item fname=\"g2\"/>";
         for (int r = 0; r < 5; ++r) {
             board += "<Line num=\"" + std::to_string(r) + "\">";
@@ -670,13 +674,10 @@ TEST_P(UnstartableLevel, EndsBackAtTheCityMenuWithNothingBooked) {
     AddPlayableLevel();
     if (c.text) drawing.AddFile(c.file, c.text);
     else drawing.RemoveFile(c.file);
-    // Booking would be seen: every end raises achievement 6, and the fourth end after building 30 moves
-    // the season.
-    g_gameSeams.pendingAchievements = [](const CM3LevelResult&) {
-        CM3PendingAchievements a;
-        a.a6 = true;
-        return a;
-    };
+    // Booking would be seen: past level 27 every end raises achievement 6, and the fourth end after
+    // building 30 moves the season.
+    for (int i = 0; i < 40 && g_profiles->GetLevel() <= 27; ++i) g_profiles->NextLevel();
+    ASSERT_GT(g_profiles->GetLevel(), 27);
     g_profiles->SetBuilding(30, 1);
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
@@ -725,23 +726,46 @@ namespace {
 
 std::vector<std::string>* g_shown = nullptr;
 
+// What the level reports decides the awards: a level won in timed mode with no bonus fired gives 13 at
+// once and 14 after it.
+TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    menu->StartLevel();
+    ASSERT_NE(menu->m3, nullptr);
+    menu->m3->continueChosen = true;
+    menu->m3->bonusesUsed = 0;
+    menu->m3->timedMode = true;
+    {
+        CDeferredDelete::CPass pass;
+        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+    }
+    EXPECT_EQ(g_profiles->GetAchievement(13), 1);
+    EXPECT_EQ(menu->lastAchievementShown, 13);
+    EXPECT_NE(menu->achievementPopUp, nullptr);
+    EXPECT_TRUE(menu->pendingAchievement14);
+    EXPECT_FALSE(menu->pendingAchievement15);
+}
+
 TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
     std::vector<std::string> shown;
     g_shown = &shown;
-    g_gameSeams.showGetAchievement = [](CMainMenu*, int id) { g_shown->push_back("a" + std::to_string(id)); };
     g_gameSeams.scenarioShow = [](const char* file, int type) {
         g_shown->push_back(std::string(file) + "/" + std::to_string(type));
     };
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
+    menu->achievementPopUp = new CPicturesSet(menu);
     for (int i = 0; i < 3; ++i) {
-        menu->achievementPopUp = new CPicturesSet(menu);
+        ASSERT_NE(menu->achievementPopUp, nullptr);
         menu->OnMessage(CPicturesSet::FadedOutId, menu->achievementPopUp);
-        EXPECT_EQ(menu->achievementPopUp, nullptr);
+        if (menu->achievementPopUp) shown.push_back("a" + std::to_string(menu->lastAchievementShown));
     }
     g_shown = nullptr;
     EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13", "scenary\\click_calendar.xml/3"}));
+    EXPECT_EQ(menu->achievementPopUp, nullptr);
     EXPECT_EQ(g_city->autoState, 1);
     EXPECT_EQ(g_city->autoTo, 1024);
     EXPECT_EQ(g_profiles->GetAchievement(12), 1);
