@@ -679,6 +679,7 @@ TEST_P(UnstartableLevel, EndsBackAtTheCityMenuWithNothingBooked) {
     for (int i = 0; i < 40 && g_profiles->GetLevel() <= 27; ++i) g_profiles->NextLevel();
     ASSERT_GT(g_profiles->GetLevel(), 27);
     g_profiles->SetBuilding(30, 1);
+    g_profiles->SetAchievement(2, 1);  // building 30's own award would cover the city menu
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->ShowCityMenu();
@@ -729,6 +730,7 @@ std::vector<std::string>* g_shown = nullptr;
 // What the level reports decides the awards: a level won in timed mode with no bonus fired gives 13 at
 // once and 14 after it.
 TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
+    AddPlayableLevel();
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->ShowCityMenu();
@@ -739,7 +741,7 @@ TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
     menu->m3->timedMode = true;
     {
         CDeferredDelete::CPass pass;
-        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+        menu->OnMessage(MSG_M3_ENDED, nullptr);
     }
     EXPECT_EQ(g_profiles->GetAchievement(13), 1);
     EXPECT_EQ(menu->lastAchievementShown, 13);

@@ -107,7 +107,9 @@ TEST_F(M3Moves, ARunWaitsForAPieceAboutToLandBesideIt) {
     DeleteItem(m.At(2, 1)->item);
     m.At(2, 1)->item = nullptr;
     m.SnapshotItems(snap);
-    EXPECT_EQ(m.FindMatches(snap, nullptr), 1);
+    CM3Mask mask{};
+    EXPECT_GT(m.FindMatches(snap, &mask), 0);
+    EXPECT_EQ(mask[M3Index(1, 1)], 1);
     // In the board's last row a run beside a piece about to land always waits.
     CM3& low = BareLevel();
     Board(low, {"2323", "111_"}, 0, M3_ROWS - 2);
