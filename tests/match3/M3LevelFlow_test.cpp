@@ -96,6 +96,13 @@ protected:
         }
         return level->dyingItems.empty() && level->projectiles.empty() && !level->animating && !level->startLock;
     }
+    bool Sliding() const {
+        for (const CM3Cell* cell : level->cells) {
+            const CM3Item* p = cell ? cell->item : nullptr;
+            if (p && p->kind == M3K_COIN && static_cast<const CM3CoinItem*>(p)->sliding) return true;
+        }
+        return false;
+    }
     // The swap that makes a run nearest to a coin; false when the board has none.
     bool MakeMove(bool nearCoins) {
         CM3& m = *level;
@@ -282,6 +289,8 @@ TEST_F(M3LevelFlow, ReplayPlaysTheLevelAgainWithItsMusicAndBooksNothing) {
     ASSERT_TRUE(level->levelLoaded);
     ASSERT_TRUE(FramesUntil([&] { return Quiet() && !level->DialogOpen(); }, 600));
     ASSERT_TRUE(MakeMove(true));
+    // The move's run and any half coin it set sliding are over before the coins go.
+    ASSERT_TRUE(FramesUntil([&] { return Quiet() && !Sliding(); }, 600));
     TakeTheCoins(*level);
     ASSERT_TRUE(FramesUntil([&] { return level->completeDialog && level->completeRevealed; }, 1500));
     const int coins = g_profiles->GetCoins(), levelBefore = g_profiles->GetLevel();
