@@ -604,7 +604,7 @@ void CM3::SlideBonusesIntoMatches(const CM3Mask& mask, bool force) {
             if (!cell || !cell->item || cell->item->kind != M3K_BONUS) continue;
             auto* b = static_cast<CM3BonusItem*>(cell->item);
             if (b->fired || b->fireQueued || b->sliding || b->dying) continue;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             int run[4] = {};
             for (int s = 0; s < 4; ++s) {
                 int pc = c, pr = r;

@@ -35,7 +35,7 @@ const Aim Aims[4] = {{-1, 0, "particles\\cannon_shot_left.psi", 4, 32},
 bool CM3::IsCellBlocked(int col, int row) const {
     const CM3Cell* cell = At(col, row);
     if (!cell) return false;
-    if (cell->fogPresent || cell->iced || cell->zhukPresent) return true;
+    if (cell->fogged || cell->iced || cell->zhukPresent) return true;
     const CM3Item* p = cell->item;
     if (!p || p->falling || p->hit || p->swapping) return false;
     switch (p->kind) {

@@ -70,7 +70,7 @@ TEST_F(M3Blows, EachBlowAnswersTheRowsOfTheOneTable) {
             case Key: Put(m, 1, 1, new CM3KeyItem); break;
             case Cannon: Put(m, 1, 1, new CM3CannonItem); break;
             case OtherButton: Put(m, 1, 1, new CM3BombBombButtonItem)->variant = 1; break;
-            case Fogged: Standard(m, 1, 1, 0); cell.fogPresent = true; break;
+            case Fogged: Standard(m, 1, 1, 0); cell.fogged = true; break;
             case Iced: Standard(m, 1, 1, 0); cell.iced = true; break;
         }
         EXPECT_EQ(m.DamageCell(cell, k.blow, false, false), k.reached);
