@@ -288,6 +288,7 @@ TEST_F(M3LevelFlow, ReplayPlaysTheLevelAgainWithItsMusicAndBooksNothing) {
     level->InitLevel(2);
     ASSERT_TRUE(level->levelLoaded);
     ASSERT_TRUE(FramesUntil([&] { return Quiet() && !level->DialogOpen(); }, 600));
+    Frame("m3_flow_half_coins.png");
     ASSERT_TRUE(MakeMove(true));
     // The move's run and any half coin it set sliding are over before the coins go.
     ASSERT_TRUE(FramesUntil([&] { return Quiet() && !Sliding(); }, 600));
