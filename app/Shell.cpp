@@ -1,8 +1,10 @@
 // Shell.cpp: start-up, the engine callbacks and shut-down, in the game's fixed orders.
 //
-// Every singleton is created, called once per frame and deleted at its place here. Each pointer is
-// cleared right after its object is deleted, since the focus callbacks stay installed to the end.
-#include "runtime/Shell.h"
+// The shell stands on top of every layer: it creates the services of runtime/, the widget manager of gui/
+// and the application object whose screens come from gui/ and city/. Every singleton is created, called
+// once per frame and deleted at its place here. Each pointer is cleared right after its object is deleted,
+// since the focus callbacks stay installed to the end.
+#include "app/Shell.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/PellickApp.h"
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "gui/WidgetManager.h"
@@ -21,7 +24,6 @@
 #include "runtime/DataPack.h"
 #include "runtime/GameRandom.h"
 #include "runtime/Globals.h"
-#include "runtime/PellickApp.h"
 #include "runtime/Profiles.h"
 #include "runtime/RenderList.h"
 #include "runtime/ResourceCache.h"
@@ -56,6 +58,55 @@ void ReportMissingData() {
     const std::string text = "The game's data file \"data.bin\" was not found in " + folder +
                              " (and no loose data files are there either).";
     plat::ShowMessageBox(text.c_str(), "Quillmoor3", plat::MB_ICONERROR);
+}
+
+// The shut-down order, for the normal end and for a failed start-up alike: each step runs only for what
+// was created, so the failure path (settings and engine only) takes the same road.
+void ShutDown() {
+    if (g_hge) {
+        g_hge->System_SetStateFunc(HGE_FRAMEFUNC, nullptr);
+        g_hge->System_SetStateFunc(HGE_RENDERFUNC, nullptr);
+        g_hge->System_SetStateFunc(HGE_GFXRESTOREFUNC, nullptr);
+    }
+    if (g_widgetManager) {
+        g_widgetManager->CloseAll();
+        delete g_widgetManager;
+        g_widgetManager = nullptr;
+    }
+    delete g_screenFrame;
+    g_screenFrame = nullptr;
+    if (g_profiles) {
+        // Also with every profile deleted, so deleted players stay deleted; Save writes nothing when there
+        // was never a file nor a profile.
+        g_profiles->Save();
+        g_profiles->Clear();
+        delete g_profiles;
+        g_profiles = nullptr;
+    }
+    if (g_soundSystem) {
+        g_soundSystem->Shutdown();
+        delete g_soundSystem;
+        g_soundSystem = nullptr;
+    }
+    delete g_app;
+    g_app = nullptr;
+    delete g_renderList;
+    g_renderList = nullptr;
+    if (g_updatingObjects) {
+        g_updatingObjects->Clear();
+        delete g_updatingObjects;
+        g_updatingObjects = nullptr;
+    }
+    delete g_resources;
+    g_resources = nullptr;
+    g_requestVideoMode = nullptr;
+    delete g_settings;
+    g_settings = nullptr;
+    if (g_hge) {
+        g_hge->System_Shutdown();
+        g_hge->Release();
+        g_hge = nullptr;
+    }
 }
 
 }  // namespace
@@ -101,12 +152,7 @@ int QuillmoorMain() {
     // 5. The window and the device.
     if (!g_hge->System_Initiate()) {
         plat::ShowMessageBox("Cannot initialize system, please reinstall", "Sorrelin", plat::MB_ICONERROR);
-        g_requestVideoMode = nullptr;
-        delete g_settings;
-        g_settings = nullptr;
-        g_hge->System_Shutdown();
-        g_hge->Release();
-        g_hge = nullptr;
+        ShutDown();
         return 0;
     }
     // The game's own generator is seeded from the clock as the engine's is, so no two runs deal alike.
@@ -153,39 +199,7 @@ int QuillmoorMain() {
     g_hge->System_Log("hge->System_Start();");
     g_hge->System_Start();
 
-    // Shut-down, in order.
-    g_hge->System_SetStateFunc(HGE_FRAMEFUNC, nullptr);
-    g_hge->System_SetStateFunc(HGE_RENDERFUNC, nullptr);
-    g_hge->System_SetStateFunc(HGE_GFXRESTOREFUNC, nullptr);
-    g_widgetManager->CloseAll();
-    delete g_widgetManager;
-    g_widgetManager = nullptr;
-    delete g_screenFrame;
-    g_screenFrame = nullptr;
-    // Also with every profile deleted, so deleted players stay deleted; Save writes nothing when there was
-    // never a file nor a profile.
-    g_profiles->Save();
-    g_profiles->Clear();
-    delete g_profiles;
-    g_profiles = nullptr;
-    g_soundSystem->Shutdown();
-    delete g_soundSystem;
-    g_soundSystem = nullptr;
-    delete g_app;
-    g_app = nullptr;
-    delete g_renderList;
-    g_renderList = nullptr;
-    g_updatingObjects->Clear();
-    delete g_updatingObjects;
-    g_updatingObjects = nullptr;
-    delete g_resources;
-    g_resources = nullptr;
-    g_requestVideoMode = nullptr;
-    delete g_settings;
-    g_settings = nullptr;
-    g_hge->System_Shutdown();
-    g_hge->Release();
-    g_hge = nullptr;
+    ShutDown();
     // The resource pack and the visual options live until the process ends.
     return 0;
 }

@@ -1,4 +1,6 @@
-// Shell.h: the program's spine: start-up, the engine callbacks, shut-down.
+// Shell.h: the application shell, on top of every layer: QuillmoorMain (the start-up order, the engine
+// loop, the shut-down order) and the five engine callbacks it installs. main() calls QuillmoorMain; tests
+// call it and the callbacks directly.
 #pragma once
 
 // The whole program: start-up order, the engine loop, shut-down order. Returns the exit code (always 0).

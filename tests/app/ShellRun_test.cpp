@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
+#include "app/PellickApp.h"
+#include "app/Shell.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "runtime/Globals.h"
-#include "runtime/Shell.h"
 #include "support/EngineHarness.h"
 #include "support/EngineRun.h"
 #include "support/TestFolders.h"

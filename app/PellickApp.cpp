@@ -1,8 +1,11 @@
-#include "runtime/PellickApp.h"
+// PellickApp.cpp: the screen state machine (logo, loading, game) and the first frame's volume set-up.
+#include "app/PellickApp.h"
 
 #include "gui/WidgetManager.h"
 #include "runtime/Globals.h"
 #include "runtime/SoundSystem.h"
+
+CPellickApp* g_app = nullptr;
 
 CPellickApp::CPellickApp() = default;
 

@@ -1,4 +1,6 @@
 // PellickApp.h: the application object (g_app) and its screen state machine: logo, loading, game.
+//
+// The shell's own object: it owns the three screens (gui/ and city/), so it lives at the top, in app/.
 #pragma once
 
 #include "city/GameGUI.h"
@@ -29,3 +31,6 @@ public:
     CGameGUI gameGUI;
     CLoadingGUI loadingGUI;
 };
+
+// Created and deleted by the shell (app/Shell.cpp).
+extern CPellickApp* g_app;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/PellickApp.h"
+#include "app/Shell.h"
 #include "engine/EngineHooks.h"
 #include "engine/HGE_Impl.h"
 #include "runtime/Globals.h"
-#include "runtime/PellickApp.h"
 #include "runtime/RenderList.h"
-#include "runtime/Shell.h"
 #include "runtime/UpdatingObjectList.h"
 #include "support/EngineHarness.h"
 
