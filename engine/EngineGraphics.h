@@ -111,6 +111,8 @@ private:
     bool ReadDesktopMode();
     void RunModeSearch(int width, int height);
     void UpdateWideActive();
+    // Full screen with the letterbox allowed: the drawable the window really has becomes the mode.
+    void FollowDrawable();
     void InitStates();
     bool Restore();
     void FlushBatch();
