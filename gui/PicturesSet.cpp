@@ -481,6 +481,11 @@ void CPicturesSet::Clear() {
 void CPicturesSet::Show(double seconds) {
     if (seconds < 0) seconds = fadeInTime;
     hideReported_ = 0;
+    // Shown again after being hidden: the pointer has been elsewhere meanwhile; the next move lights the
+    // button it is over.
+    if (alpha == 0)
+        for (CPictureItem& item : items)
+            if (item.kind == PIK_Button) item.hovered = 0;
     if (seconds == 0) {
         alpha = 1.0;
         anim.value = 1.0;

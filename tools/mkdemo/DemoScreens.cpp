@@ -383,9 +383,13 @@ bool MakePopups(const std::string& out, CTextPainter& text) {
             });
         DrawShape(
             on,
+            // A tick inside the box: the short stroke from (10, 23) down to (18, 31), the long one from there
+            // up to (34, 12), each about 7 pixels wide.
             [](double x, double y) {
-                const double a = std::fabs((y - 30) - (x - 18)) / 1.414 - 4, b = std::fabs((y - 30) + 1.5 * (x - 18)) / 1.8 - 4;
-                return std::fmin(std::fmax(a, std::fmax(16 - x, x - 36)), std::fmax(b, std::fmax(8 - x, x - 19)));
+                const double shortStroke = std::fabs((y - 31) - (x - 18)) / 1.414 - 3.5;
+                const double longStroke = std::fabs((y - 31) + 1.1875 * (x - 18)) / 1.552 - 3.5;
+                return std::fmin(std::fmax(shortStroke, std::fmax(10 - x, x - 19)),
+                                 std::fmax(longStroke, std::fmax(17 - x, x - 34)));
             },
             1.5, darkGreen, [=](double, double, double) { return green; });
         ok = on.SavePng(out, "graph\\popup\\check_on.png") && ok;
