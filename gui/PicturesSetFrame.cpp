@@ -25,7 +25,9 @@ double TextEdge(double from, double to, double size, double scale) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- update
+// ---------------------------------------------------------------------------------------------------------
+// Update
+// ---------------------------------------------------------------------------------------------------------
 
 void CPicturesSet::Update(float frameDt, bool /*active*/) {
     const double dt = frameDt;
@@ -93,7 +95,9 @@ void CPicturesSet::Update(float frameDt, bool /*active*/) {
     if (previous < 1 && alpha == 1) listener->OnMessage(FadedInId, this);
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------------------
 
 void CPicturesSet::SliderGeometry(const CPictureItem& item, double& left, double& travel, double& knobX,
                                   double& knobY, double& knobW, double& knobH) {
@@ -185,7 +189,9 @@ void CPicturesSet::Render() {
     if (postRenderCallback) postRenderCallback();
 }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------------------------------------------------
+// Mouse
+// ---------------------------------------------------------------------------------------------------------
 
 bool CPicturesSet::TakesInput() const { return alpha == 1.0 && !g_picturesSets.empty() && g_picturesSets.back() == this; }
 

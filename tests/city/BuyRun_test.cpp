@@ -115,7 +115,9 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
         ASSERT_TRUE(seed.Save());
     }
 
-    // ---- the first run: to the city, the first level won, the strip's first building, Buy.
+    // -----------------------------------------------------------------------------------------------------
+    // The first run: to the city, the first level won, the strip's first building, Buy.
+    // -----------------------------------------------------------------------------------------------------
     int price = 0, builtItem = 0, plotItem = 0, coinsWon = -1, moves = 0;
     bool levelStarted = false, levelWon = false, stripClicked = false, buyMenuSeen = false, buyClicked = false;
     bool scrolledToSite = false, buildingShown = false, affordableBefore = true;
@@ -223,7 +225,9 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     ASSERT_LE(price, coinsWon);
     EXPECT_EQ(coinsAfter, coinsWon - price);
 
-    // ---- the second run: the building stands.
+    // -----------------------------------------------------------------------------------------------------
+    // The second run: the building stands.
+    // -----------------------------------------------------------------------------------------------------
     bool builtOnRestart = false, lookOnRestart = false, plotGone = false;
     double stripOffset = -1, plotAlpha = -1;
     int coinsOnRestart = -1;
