@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "city/BuildingStrip.h"
+#include "city/Buildings.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "engine/EngineHooks.h"
@@ -37,7 +39,12 @@ int BuiltCount(int first, int last) {
 bool Owned(int achievement) { return g_profiles && g_profiles->GetAchievement(achievement) != 0; }
 
 void RenderBuildingStripCallback() {
-    if (g_gameSeams.stripExists()) g_gameSeams.stripRender(CMainMenu::stripOffsetY);
+    if (g_buildingStrip) g_buildingStrip->Render(CMainMenu::stripOffsetY);
+}
+
+void DeleteStrip() {
+    delete g_buildingStrip;
+    g_buildingStrip = nullptr;
 }
 
 template <class T>
@@ -59,7 +66,7 @@ CMainMenu::~CMainMenu() {
     mhj = nullptr;
     ftd = nullptr;
     delete running;
-    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    DeleteStrip();
     delete changeName;
     delete help;
     delete logoMenu;
@@ -132,7 +139,7 @@ void CMainMenu::ClearPending() {
 
 void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
-    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    DeleteStrip();
     logoMenu = new CPicturesSet(this);
     logoMenu->Load("dialogs\\logomenu.xml");
     if (g_firstLogoMenu) {
@@ -163,7 +170,9 @@ void CMainMenu::ShowCityMenu() {
     cityMenu->StartShiftIn(cityMenu->shiftLength);
     cityMenu->Show();
     cityMenu->SetItemClickSound(36, coinSample);
-    g_gameSeams.createStrip(cityMenu);
+    DeleteStrip();
+    g_buildingStrip = new CBuildingStrip;
+    g_buildingStrip->Init(cityMenu);
     cityMenu->SetPostRenderCallback(RenderBuildingStripCallback);
     idleTime = 0;
     cityMenuSlidOut = false;
@@ -173,7 +182,7 @@ void CMainMenu::ShowCityMenu() {
     }
     if (Built(1) && !Owned(1)) AwardAchievement(1);
     else if (Built(30) && !Owned(2)) AwardAchievement(2);
-    else if (!Owned(3) && BuiltCount(1, 30) >= 15) AwardAchievement(3);
+    else if (!Owned(3) && BuiltCount(1, BUILDING_COUNT) >= 15) AwardAchievement(3);
 }
 
 void CMainMenu::AwardAchievement(int id) {
@@ -224,7 +233,7 @@ void CMainMenu::StartLevel() {
 
 void CMainMenu::ReturnToCity() {
     CheckIdleState();
-    g_gameSeams.stripScrollToFirstFree();
+    if (g_buildingStrip) g_buildingStrip->ScrollToFirstFree();
     if (g_soundSystem) g_soundSystem->SetMusic(1, 1500);
 }
 
@@ -381,7 +390,7 @@ void CMainMenu::ShowScrollArrows() {
 
 void CMainMenu::ShowProgress() {
     int marks = 0;
-    const double f = ProgressFraction(BuiltCount(1, 30), marks);
+    const double f = ProgressFraction(BuiltCount(1, BUILDING_COUNT), marks);
     for (int i = 0; i < 4; ++i) cityMenu->SetItemAlpha(40 + i, i < marks ? 1 : 0);
     cityMenu->SetItemClipRect(39, 0, std::clamp(f, 0.0, 1.0), 0, 1);
 }
@@ -410,7 +419,7 @@ void CMainMenu::Update(double dt) {
         return;
     }
     if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
-        if (CPicturesSet* menu = g_gameSeams.showBuyMenu(1, this)) buyMenu = menu;
+        if (CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(1, this) : nullptr) buyMenu = menu;
     }
     if (g_gameSeams.scenarioTakeEnded(3)) g_gameSeams.showAchievements(this);
     if (g_gameSeams.scenarioTakeEnded(5)) {
@@ -447,7 +456,7 @@ void CMainMenu::Update(double dt) {
 
     if (changeName) changeName->Update(dt);
     if (level) level->Update(dt);
-    if (g_gameSeams.stripExists()) g_gameSeams.stripUpdate(dt);
+    if (g_buildingStrip) g_buildingStrip->Update(dt);
 
     if (cityMenu) {
         double sx = 0, sy = 0;
@@ -493,15 +502,15 @@ void CMainMenu::OnMouseMove(double x, double y) {
 void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (level) level->OnMouseDown(x, y);
-    const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
+    const bool cityClicks = g_buildingStrip && !LevelRunning() && cityMenu && !achievementPopUp &&
                             !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
     bool ended = false;
     if (cityClicks) {
         if (hint) hint->Close();
         if (g_city) g_city->OnClickCoinGhost(x, y);
-        if (const int building = g_gameSeams.stripHitTest(x, y)) {
-            CPicturesSet* menu = g_gameSeams.showBuyMenu(building, this);
+        if (const int building = g_buildingStrip->HitTest(x, y)) {
+            CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(building, this) : nullptr;
             PlaySample(clickSample);
             if (menu) buyMenu = menu;
             ended = true;
@@ -578,8 +587,12 @@ void CMainMenu::OnCityMenuMessage(int id) {
         cityMenu->StartShiftOut();
         cityMenu->Hide();
         break;
-    case 8: g_gameSeams.stripScrollRight(); break;
-    case 9: g_gameSeams.stripScrollLeft(); break;
+    case 8:
+        if (g_buildingStrip) g_buildingStrip->ScrollRight();
+        break;
+    case 9:
+        if (g_buildingStrip) g_buildingStrip->ScrollLeft();
+        break;
     case 10:
     case 11:
         if (CityClicksAllowed() && g_city) g_city->ResetTimer();

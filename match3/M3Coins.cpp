@@ -197,7 +197,7 @@ void CM3CoinItem::Update(double dt) {
     if (state != 7 || swapping || !cell || cell->item != this) return;
     CM3Cell* right = level->At(col + 1, row);
     const CM3CoinItem* partner = right ? CoinIn(right->item) : nullptr;
-    if (partner && !right->fogPresent && !right->iced && partner->state == 8 && !partner->sliding && !cell->RightWall()) {
+    if (partner && !right->fogged && !right->iced && partner->state == 8 && !partner->sliding && !cell->RightWall()) {
         StartSlide(col + 1);
     }
 }
@@ -544,7 +544,7 @@ bool CM3::HalfCoinPasses(int c, int r, const CM3Mask& mask, int partnerState, bo
         const auto* s = static_cast<const CM3StandartItem*>(p);
         if (s->bonusType == 0 && !(forKey ? s->swappedWithKey : s->swappedWithHalfCoin)) return true;
     }
-    if (cell->fogPresent || cell->iced) return false;
+    if (cell->fogged || cell->iced) return false;
     const CM3CoinItem* coin = CoinIn(cell->item);
     if (!coin || coin->state != partnerState) return false;
     return forKey || !coin->sliding;
@@ -601,7 +601,7 @@ void CM3::UpdateCoinsAfterMatch(const CM3Mask& mask, bool fromBlast) {
             CM3CoinItem* coin = cell ? CoinIn(cell->item) : nullptr;
             if (!coin || cell->reserved) continue;
             ++coinsOnBoard;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             if (!fromBlast) {
                 for (const auto& s : Steps) {
                     const int nc = c + s[0], nr = r + s[1];

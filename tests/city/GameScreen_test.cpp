@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "city/BuildingStrip.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "city/EnterName.h"
@@ -348,19 +349,22 @@ TEST_F(GameScreen, PlayRuleTable) {
 TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     g_profiles->AddProfile("D", false);
     g_profiles->SelectProfile(0);
-    bool stripDeleted = false;
-    static bool* deletedFlag;
-    deletedFlag = &stripDeleted;
-    g_gameSeams.stripExists = [] { return !*deletedFlag; };
-    g_gameSeams.deleteStrip = [] { *deletedFlag = true; };
     const size_t setsBefore = g_picturesSets.size();
     CMainMenu* menu = new CMainMenu;
     menu->Init(&owner);
+    menu->ShowCityMenu();
+    ASSERT_NE(g_buildingStrip, nullptr);
+    menu->OnMessage(3, menu->cityMenu);  // back toward the logo menu
+    menu->OnMessage(CPicturesSet::FadedOutId, menu->cityMenu);
+    EXPECT_EQ(g_buildingStrip, nullptr) << "the logo menu has no strip";
     menu->OnMessage(3, menu->logoMenu);  // the exit confirmation
+    menu->OnMessage(1, menu->logoMenu);
+    menu->OnMessage(CPicturesSet::FadedOutId, menu->logoMenu);
+    ASSERT_NE(g_buildingStrip, nullptr);
     EXPECT_EQ(g_mainMenu, menu);
     delete menu;
     EXPECT_EQ(g_mainMenu, nullptr);
-    EXPECT_TRUE(stripDeleted);
+    EXPECT_EQ(g_buildingStrip, nullptr);
     EXPECT_EQ(g_picturesSets.size(), setsBefore);
 }
 

@@ -43,7 +43,7 @@ private:
     std::vector<std::string>* log_;
 };
 
-int g_stripHits = 0;
+int g_calendarOpens = 0;
 
 class LevelRouting : public CPopupTest {
 protected:
@@ -58,12 +58,10 @@ protected:
         g_profiles->SelectProfile(0);
         ResetGameSeams();
         EXPECT_TRUE(gui.Start());
-        // The town's clicks are counted where they reach the building strip.
-        g_stripHits = 0;
-        g_gameSeams.stripHitTest = [](double, double) {
-            ++g_stripHits;
-            return 0;
-        };
+        // The town's clicks are counted where they open the calendar's achievements.
+        g_calendarOpens = 0;
+        g_gameSeams.showAchievements = [](CMainMenu*) { ++g_calendarOpens; };
+        g_profiles->SetBuilding(1, 1);
         menu = g_game->mainMenu;
         menu->ShowCityMenu();
         Frames(2);
@@ -107,14 +105,15 @@ TEST_F(LevelRouting, TheFrameTheDrawingAndTheMouseReachTheRunningLevelOnceEach) 
 
 TEST_F(LevelRouting, EveryNoLevelGuardSeesTheRunningLevel) {
     EXPECT_TRUE(menu->NoDialogOpen());
-    Input(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 300, 300);
-    const int hitsWithoutLevel = g_stripHits;
-    EXPECT_GT(hitsWithoutLevel, 0);
+    const double calendarX = 1900 - g_city->scrollX;
+    ASSERT_TRUE(calendarX > 0 && calendarX < 1024);
+    Input(INPUT_MBUTTONDOWN, HGEK_LBUTTON, calendarX, 500);
+    ASSERT_EQ(g_calendarOpens, 1);
     RunFake();
     EXPECT_TRUE(menu->LevelRunning());
     EXPECT_FALSE(menu->NoDialogOpen());
-    Input(INPUT_MBUTTONDOWN, HGEK_LBUTTON, 300, 300);
-    EXPECT_EQ(g_stripHits, hitsWithoutLevel) << "the town took a click through the level";
+    Input(INPUT_MBUTTONDOWN, HGEK_LBUTTON, calendarX, 500);
+    EXPECT_EQ(g_calendarOpens, 1) << "the town took a click through the level";
     Frames(1);
     EXPECT_TRUE(menu->cityMenuSlidOut) << "the city menu stays out while a level runs";
 }
