@@ -81,6 +81,9 @@ CMainMenu::~CMainMenu() {
     delete skipEscape_;
     skipEscape_ = nullptr;
     delete hint;
+    delete achievementPopUpEscape;
+    delete achievementsEscape;
+    achievementPopUpEscape = achievementsEscape = nullptr;
     changeName = nullptr;
     help = nullptr;
     options = nullptr;
@@ -186,8 +189,9 @@ void CMainMenu::ShowCityMenu() {
 }
 
 void CMainMenu::AwardAchievement(int id) {
-    if (g_profiles) g_profiles->SetAchievement(id, 1);
-    g_gameSeams.showGetAchievement(this, id);
+    if (!g_profiles || Owned(id)) return;
+    g_profiles->SetAchievement(id, 1);
+    ShowGetAchievement(id);
 }
 
 bool CMainMenu::PlayAllowed() {
@@ -262,7 +266,7 @@ void CMainMenu::OnM3Ended() {
         pendingMoreChallenge = timeSum <= 420 && movesSum <= 140 && !g_profiles->ChallengeModeFlag(false);
     }
     pendingGameOver = done;
-    const CM3PendingAchievements a = g_gameSeams.pendingAchievements(result);
+    const CM3PendingAchievements a = Achievements::Pending(result, level, Owned);
     pendingAchievement6 = a.a6;
     pendingAchievement9 = a.a9;
     pendingAchievement12 = a.a12;
@@ -421,7 +425,7 @@ void CMainMenu::Update(double dt) {
     if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
         if (CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(1, this) : nullptr) buyMenu = menu;
     }
-    if (g_gameSeams.scenarioTakeEnded(3)) g_gameSeams.showAchievements(this);
+    if (g_gameSeams.scenarioTakeEnded(3)) ShowAchievements();
     if (g_gameSeams.scenarioTakeEnded(5)) {
         if (!options) {
             options = new COptions;
@@ -466,7 +470,7 @@ void CMainMenu::Update(double dt) {
         cityMenu->SetItemText(38, coins);
         g_gameSeams.scenarioUpdate(dt);
     }
-    if (achievementsDialog) g_gameSeams.updateAchievementsDialog(this, dt);
+    if (achievementsDialog) UpdateAchievementsDialog(dt);
 }
 
 void CMainMenu::Render() {
@@ -521,7 +525,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
     if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
         if (hint) hint->Close();
         const double cx = x + (g_city ? g_city->scrollX : 0);
-        if (1831 < cx && cx < 1980 && 443 < y && y < 586) g_gameSeams.showAchievements(this);
+        if (1831 < cx && cx < 1980 && 443 < y && y < 586) ShowAchievements();
     }
 }
 
@@ -626,6 +630,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
                 achievementPopUp->Hide();
             } else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementPopUp);
+                DropObject(achievementPopUpEscape);
                 if (lastAchievementShown == 1) pendingCalendarReady = true;
                 StartFirstPending(true);
                 CheckIdleState();
@@ -634,6 +639,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
             if (id == 1) achievementsDialog->Hide();
             else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementsDialog);
+                DropObject(achievementsEscape);
                 CheckIdleState();
             }
         } else if (source == noAudioNotice) {
