@@ -43,7 +43,6 @@ private:
     std::vector<std::string>* log_;
 };
 
-int g_calendarOpens = 0;
 
 class LevelRouting : public CPopupTest {
 protected:
@@ -58,10 +57,9 @@ protected:
         g_profiles->SelectProfile(0);
         ResetGameSeams();
         EXPECT_TRUE(gui.Start());
-        // The town's clicks are counted where they open the calendar's achievements.
-        g_calendarOpens = 0;
-        g_gameSeams.showAchievements = [](CMainMenu*) { ++g_calendarOpens; };
+        // The town's clicks are seen where they open the calendar's achievements.
         g_profiles->SetBuilding(1, 1);
+        g_profiles->SetAchievement(1, 1);
         menu = g_game->mainMenu;
         menu->ShowCityMenu();
         Frames(2);
@@ -108,12 +106,14 @@ TEST_F(LevelRouting, EveryNoLevelGuardSeesTheRunningLevel) {
     const double calendarX = 1900 - g_city->scrollX;
     ASSERT_TRUE(calendarX > 0 && calendarX < 1024);
     Input(INPUT_MBUTTONDOWN, HGEK_LBUTTON, calendarX, 500);
-    ASSERT_EQ(g_calendarOpens, 1);
+    ASSERT_NE(menu->achievementsDialog, nullptr);
+    delete menu->achievementsDialog;
+    menu->achievementsDialog = nullptr;
     RunFake();
     EXPECT_TRUE(menu->LevelRunning());
     EXPECT_FALSE(menu->NoDialogOpen());
     Input(INPUT_MBUTTONDOWN, HGEK_LBUTTON, calendarX, 500);
-    EXPECT_EQ(g_calendarOpens, 1) << "the town took a click through the level";
+    EXPECT_EQ(menu->achievementsDialog, nullptr) << "the town took a click through the level";
     Frames(1);
     EXPECT_TRUE(menu->cityMenuSlidOut) << "the city menu stays out while a level runs";
 }
