@@ -60,7 +60,7 @@ const char* const ParticleNames[] = {
 // held from the start so the level loads everything at once, as the player expects.
 const char* const LaterTextures[] = {
     "graph\\m3\\Cannon.png", "graph\\m3\\Ball.png", "graph\\m3\\border\\iFace_mainTile_Cannon.png",
-    "graph\\m3\\border\\white_square.png", "graph\\m3\\zhuk\\monster_dark_bg.png", "graph\\m3\\fig_spec_TORCH.png",
+    "graph\\m3\\border\\white_square.png", 
     "graph\\m3\\DisableFire.png", "graph\\m3\\fig_spec_ICE.png", "graph\\m3\\Bonus\\FIG_bonus_STAR_m4.png",
     "graph\\m3\\Bonus\\FIG_bonus_ROCKETS_m5_text.png", "graph\\m3\\Bonus\\FIG_bonus_DYNAMITE_m6.png",
     "graph\\m3\\Bonus\\FIG_bonus_BIG_ROCKET_m7_text.png", "graph\\m3\\Bonus\\FIG_bonus_DICE.png",
@@ -184,6 +184,8 @@ void CM3::LoadGraphics() {
     p.key = HoldTexture("graph\\m3\\FIG_spec_KEY_01.png");
     // The drop's idle scene stands in as a picture until the scene player draws it.
     p.drop = HoldTexture("graph\\m3\\drop.png");
+    p.torch = HoldTexture("graph\\m3\\fig_spec_TORCH.png");
+    p.zhukShadow = HoldTexture("graph\\m3\\zhuk\\monster_dark_bg.png");
     for (const char* name : LaterTextures) HoldTexture(name);
     // The scenes (ladybug, drop, bonus animations) are fetched here with the rules that play them.
     if (g_resources) {
@@ -359,6 +361,8 @@ bool CM3::LoadLevelFile(int number) {
                     // A coin state beyond the eight the coin knows would index nothing it can draw.
                     if (values[M3A_Coin] < 0 || values[M3A_Coin] > 8) continue;
                     if (values[M3A_Item] < 0 || values[M3A_Item] > M3_MAX_PALETTE) continue;
+                    // A ladybug is there or not: any other number is a damaged file.
+                    if (values[M3A_Zhuk] < 0 || values[M3A_Zhuk] > 1) continue;
                     CM3Cell* cell = PlaceCell(col, row);
                     std::memcpy(cell->attrs, values, sizeof values);
                 }
@@ -526,6 +530,8 @@ void CM3::PopulateBoard() {
             // Ice (Frozen), fog (Fog), ladybugs (Zhuk) and bomb-target markers (BombButton) start here with
             // their rules.
             if (a[M3A_Frozen]) cell->iceForming = true;
+            if (a[M3A_Fog]) PlaceFog(c, r);
+            if (a[M3A_Zhuk]) PlaceZhuk(c, r);
             if (a[M3A_BombButton]) {
                 cell->bombTarget = true;
                 cell->bombVariant = a[M3A_BombButton];
@@ -598,7 +604,9 @@ void CM3::ClearBoard() {
     dyingItems.clear();
     for (CM3Projectile* p : projectiles) delete p;
     projectiles.clear();
+    ClearZhukFlights();
     tearingDown = false;
+    zhukLevel = zhukScared = false;
     bonusesUsed = 0;
     for (bool& f : comboHint) f = false;
     hintWaiting = false;
@@ -698,10 +706,14 @@ void CM3::Update(double dt) {
             if (CM3Cell* cell = At(c, r)) cell->Update(dt);
         }
     }
-    // Torches go here once no coin is frozen (firstUpdate still 1).
-    if (firstUpdate == 1) firstUpdate = 2;
+    // No coin was frozen in this pass: the torches go out for good.
+    if (firstUpdate == 1) {
+        RemoveAllFireSources();
+        firstUpdate = 2;
+    }
     ResolveMatches();
     ApplyGravity();
+    UpdateZhukFlights(dt);
     for (auto it = dyingItems.begin(); it != dyingItems.end();) {
         CM3Item* item = *it;
         item->Update(dt);

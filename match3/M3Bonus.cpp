@@ -262,7 +262,7 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             b.bottomWall = cell->BottomWall();
             const CM3Item* it = cell->item;
             const bool plain = !it || (it->kind == M3K_STANDART && !static_cast<const CM3StandartItem*>(it)->stoned);
-            b.blocker = cell->fogged || cell->iced || cell->zhukPresent || !plain;
+            b.blocker = cell->fogged || cell->iced || cell->HasActiveZhuk() || !plain;
         }
     }
     const CM3Blast5 m = M3_BlastReach(around, pattern);
@@ -297,8 +297,8 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
                 hit = true;
                 // The bomb-target marker of the cell goes off here with the bomb rules.
             } else if (cell->zhukPresent) {
-                // The ladybug is scared away here with the ladybug rules; nothing else happens to the cell.
-                touched = true;
+                // Nothing else happens to the cell, whether or not the ladybug leaves.
+                level->ScareZhuk(cell, false);
             } else if (cell->fogged) {
                 cell->fogClearPending = true;
             } else if (cell->iced) {
@@ -373,7 +373,9 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
     level->UpdateCoinsAfterMatch(g_blastMask, true);
     level->SlideKeysIntoMatches(g_blastMask, true);
     level->SlideBonusesIntoMatches(g_blastMask, true);
-    // Fire spreads, ladybugs wake and cannons fire on the blast mask here with their rules.
+    level->SpreadFire(g_blastMask, false);
+    level->WakeZhuksNearMatches(g_blastMask);
+    // Cannons fire on the blast mask here with their rules.
     level->BoardChanged();
 }
 

@@ -490,10 +490,6 @@ void CM3BombBombButtonItem::Remove() {
     MoveToDyingList();
     deleteNow = true;
 }
-void CM3FireSourceItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
 void CM3CannonItem::Remove() {
     MoveToDyingList();
     deleteNow = true;

@@ -227,10 +227,19 @@ public:
     int variant = 0;
 };
 
+// A torch (M3Fire.cpp): it stands still, is never picked, matched or blasted, and lights matched cells
+// beside it; all torches of a level go out together once no coin is frozen.
 class CM3FireSourceItem : public CM3Item {
 public:
     CM3FireSourceItem() { kind = M3K_FIRESOURCE; }
+    ~CM3FireSourceItem() override;
+    void Update(double dt) override;
+    void Render(int layer) override;
     void Remove() override;
+
+    bool fadingIn = true;
+    double fadeInTime = 0;
+    CM3Effect* flame = nullptr;
 };
 
 class CM3CannonItem : public CM3Item {

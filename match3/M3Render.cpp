@@ -46,7 +46,7 @@ void CM3::Render() {
                 break;
             case 22:
                 for (const CM3Projectile* p : projectiles) p->Render();
-                // The flying ladybugs draw here with their rules.
+                RenderZhukFlights();
                 break;
             case 23:
                 for (const CM3Shards* s : shardBursts) s->Render();
@@ -125,6 +125,17 @@ void CM3Cell::Render(int layer) const {
             }
             break;
         }
+        case 8:
+            for (const CParticleSystem* e : fireEffects) {
+                if (e) e->Render(a);
+            }
+            break;
+        case 19:
+            if (fogEffect) fogEffect->Render(a);
+            break;
+        case 20:
+            RenderZhuk(a);
+            break;
         case 21:
             if (blasted) {
                 for (const CParticleSystem* e : blastEffects) {
@@ -133,7 +144,7 @@ void CM3Cell::Render(int layer) const {
             }
             break;
         default:
-            // 0 the cannon tile, 4 the ice-bomb marker, 8 fire, 19 fog, 20 the ladybug: with their rules.
+            // 0 the cannon tile, 4 the ice-bomb marker: with their rules.
             break;
     }
 }

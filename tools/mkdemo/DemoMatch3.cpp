@@ -572,7 +572,7 @@ bool MakeEffects(const std::string& out) {
         {"particles\\box_mech_explosion.psi", P, 500, 0.1, 0.6, 160, 250, 0.9, 0.3, wood, 1},
         {"particles\\item_fog1.psi", P, 20, -1, 2.0, 8, 0, 1.6, 2.4, fog, 1},
         {"particles\\item_fog2.psi", P, 20, -1, 2.4, 6, 0, 1.8, 2.6, fog, 1},
-        {"particles\\item_fog3.psi", P, 400, 0.1, 0.8, 120, 0, 1.6, 2.8, fog, 1},
+        {"particles\\item_fog3.psi", P, 24, -1, 2.2, 7, 0, 1.7, 2.7, fog, 1},
         {"particles\\stone_explosion.psi", P, 500, 0.1, 0.7, 180, 300, 1.0, 0.3, stone, 1},
         {"particles\\bonus_appears.psi", S, 400, 0.1, 0.6, 120, 0, 1.0, 0.1, magic, 0},
         {"particles\\bonus_explosion1-1.psi", S, 600, 0.1, 0.6, 220, 0, 1.0, 0.1, fire, 0},
