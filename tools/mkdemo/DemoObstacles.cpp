@@ -13,32 +13,31 @@ namespace {
 // The torch is drawn at 0.7 of its size, centred on the cell: its cup, where the flame burns, sits at the
 // picture's centre so the flame rises out of it.
 CDemoImage Torch() {
-    constexpr int W = 80, H = 92;
+    constexpr int W = 96, H = 96;
     CDemoImage img(W, H);
-    const double cx = W / 2.0;
+    const double cx = W / 2.0, cupY = H / 2.0 - 6;
     // A soft shadow at the foot.
-    PaintSoftBlob(img, cx + 4, H - 8, 20, 6, PaintRgb(0, 0, 0, 120));
+    PaintSoftBlob(img, cx + 4, H - 7, 24, 7, PaintRgb(0, 0, 0, 140));
     // The handle: a tapering wooden shaft, lit from the left.
-    const std::vector<PaintPoint> shaft = {{cx - 8, H / 2.0}, {cx + 8, H / 2.0}, {cx + 5, H - 6.0}, {cx - 5, H - 6.0}};
+    const std::vector<PaintPoint> shaft = {{cx - 11, cupY}, {cx + 11, cupY}, {cx + 7, H - 5.0}, {cx - 7, H - 5.0}};
     PaintPolygon(img, shaft, [&](double x, double y) {
-        const double t = (x - (cx - 8)) / 16;
+        const double t = (x - (cx - 11)) / 22;
         const double grain = 0.85 + 0.15 * std::sin(y * 0.9 + std::sin(x * 0.7) * 2);
-        return PaintShade(PaintRgb(150, 96, 48), (1.25 - 0.6 * t) * grain);
+        return PaintShade(PaintRgb(165, 104, 50), (1.3 - 0.7 * t) * grain);
     });
     // Two iron bands round the handle.
-    for (double by : {H / 2.0 + 12, H / 2.0 + 26}) PaintRect(img, cx - 8, by, cx + 8, by + 4, PaintRgb(70, 70, 78));
-    // The cup: a dark iron bowl with a bright rim.
-    const std::vector<PaintPoint> cup = {{cx - 20, H / 2.0 - 10}, {cx + 20, H / 2.0 - 10}, {cx + 11, H / 2.0 + 4},
-                                         {cx - 11, H / 2.0 + 4}};
+    for (double by : {cupY + 16, cupY + 32}) PaintRect(img, cx - 11, by, cx + 11, by + 5, PaintRgb(80, 80, 90));
+    // The cup: an iron bowl with a bright rim.
+    const std::vector<PaintPoint> cup = {{cx - 28, cupY - 14}, {cx + 28, cupY - 14}, {cx + 14, cupY + 6}, {cx - 14, cupY + 6}};
     PaintPolygon(img, cup, [&](double x, double) {
-        const double t = (x - (cx - 20)) / 40;
-        return PaintShade(PaintRgb(96, 92, 100), 1.3 - 0.7 * t);
+        const double t = (x - (cx - 28)) / 56;
+        return PaintShade(PaintRgb(110, 106, 116), 1.35 - 0.75 * t);
     });
-    PaintRect(img, cx - 21, H / 2.0 - 13, cx + 21, H / 2.0 - 9, PaintRgb(190, 180, 160));
+    PaintRect(img, cx - 30, cupY - 18, cx + 30, cupY - 13, PaintRgb(205, 195, 170));
     // Embers glowing in the cup, so a torch reads as lit even between its flame's particles.
-    PaintSoftBlob(img, cx, H / 2.0 - 14, 18, 9, PaintRgb(255, 150, 40, 230));
-    PaintEllipse(img, cx, H / 2.0 - 12, 13, 4, PaintRgb(255, 210, 90));
-    return PaintOutlined(img, 2, PaintRgb(30, 18, 10, 200));
+    PaintSoftBlob(img, cx, cupY - 20, 26, 13, PaintRgb(255, 150, 40, 235));
+    PaintEllipse(img, cx, cupY - 17, 19, 5, PaintRgb(255, 215, 95));
+    return PaintOutlined(img, 2, PaintRgb(30, 18, 10, 220));
 }
 
 // The tile of a cell that fire cannot enter: cold wet slate with ripples and a drop in the middle.
@@ -77,7 +76,7 @@ CDemoImage WetTile() {
 // The shade under a ladybug, drawn 28 px up and left of the cell so that it centres on the cell.
 CDemoImage LadybugShade() {
     CDemoImage img(120, 120);
-    PaintSoftBlob(img, 60, 62, 44, 40, PaintRgb(8, 6, 12, 210));
+    PaintSoftBlob(img, 60, 62, 40, 38, PaintRgb(6, 4, 10, 235));
     return img;
 }
 
