@@ -21,3 +21,4 @@ bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoObstacles(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
+bool GenerateDemoAchievements(const std::string& outDir);
