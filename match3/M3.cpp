@@ -12,6 +12,8 @@
 #include "engine/hge.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Hint.h"
+#include "match3/M3BombButton.h"
+#include "match3/M3Cannon.h"
 #include "match3/M3Effect.h"
 #include "media/FlyingObject.h"
 #include "media/Picture.h"
@@ -187,6 +189,7 @@ void CM3::LoadGraphics() {
     p.torch = HoldTexture("graph\\m3\\fig_spec_TORCH.png");
     p.zhukShadow = HoldTexture("graph\\m3\\zhuk\\monster_dark_bg.png");
     for (const char* name : LaterTextures) HoldTexture(name);
+    LoadBombAndCannonPictures();
     // The scenes (ladybug, drop, bonus animations) are fetched here with the rules that play them.
     if (g_resources) {
         keyBeam = g_resources->GetBeamInfo("particles\\key.psb");
@@ -360,6 +363,11 @@ bool CM3::LoadLevelFile(int number) {
                     for (int a = 0; a < M3A_COUNT; ++a) XmlQueryInt(c, g_m3AttrNames[a], &values[a]);
                     // A coin state beyond the eight the coin knows would index nothing it can draw.
                     if (values[M3A_Coin] < 0 || values[M3A_Coin] > 8) continue;
+                    // Likewise a cannon, bomb button or bomb-target marker of a kind that does not exist: it
+                    // would stand on its cell for good, and the level could not be won.
+                    if (values[M3A_Cannon] < 0 || values[M3A_Cannon] > 2) continue;
+                    if (values[M3A_BombBombButton] < 0 || values[M3A_BombBombButton] > 2) continue;
+                    if (values[M3A_BombButton] < 0 || values[M3A_BombButton] > 3) continue;
                     if (values[M3A_Item] < 0 || values[M3A_Item] > M3_MAX_PALETTE) continue;
                     // A ladybug is there or not: any other number is a damaged file.
                     if (values[M3A_Zhuk] < 0 || values[M3A_Zhuk] > 1) continue;
@@ -488,9 +496,7 @@ void CM3::PopulateBoard() {
             } else if (a[M3A_Box]) {
                 piece = new CM3BoxItem;
             } else if (a[M3A_Cannon]) {
-                auto* cannon = new CM3CannonItem;
-                cannon->state = a[M3A_Cannon];
-                piece = cannon;
+                piece = new CM3CannonItem;
             } else if (a[M3A_Key]) {
                 piece = new CM3KeyItem;
             } else if (a[M3A_Stone]) {
@@ -526,16 +532,13 @@ void CM3::PopulateBoard() {
                     }
                 }
                 cell->item = piece;
+                if (piece->kind == M3K_CANNON) static_cast<CM3CannonItem*>(piece)->SetState(a[M3A_Cannon]);
             }
-            // Ice (Frozen), fog (Fog), ladybugs (Zhuk) and bomb-target markers (BombButton) start here with
-            // their rules.
+            // Ice (Frozen), fog (Fog), ladybugs (Zhuk) and bomb-target markers (BombButton).
             if (a[M3A_Frozen]) cell->iceForming = true;
             if (a[M3A_Fog]) PlaceFog(c, r);
             if (a[M3A_Zhuk]) PlaceZhuk(c, r);
-            if (a[M3A_BombButton]) {
-                cell->bombTarget = true;
-                cell->bombVariant = a[M3A_BombButton];
-            }
+            if (a[M3A_BombButton]) cell->PlaceMarker(a[M3A_BombButton]);
         }
     }
     for (int attempt = 0; attempt < 10000; ++attempt) {
@@ -622,6 +625,8 @@ void CM3::ClearBoard() {
     completeRevealed = false;
     level20HintState = 0;
     level14HintTimer = 0;
+    markerVariantCount = pulseVariant = pulseState = lastMarkerVariant = 0;
+    pulseTimer = pulseGlow = 0;
     for (CM3Shards* s : shardBursts) delete s;
     shardBursts.clear();
     ReleasePalette();
@@ -706,6 +711,7 @@ void CM3::Update(double dt) {
             if (CM3Cell* cell = At(c, r)) cell->Update(dt);
         }
     }
+    CountMarkerVariants();
     // No coin was frozen in this pass: the torches go out for good.
     if (firstUpdate == 1) {
         RemoveAllFireSources();

@@ -20,6 +20,9 @@ CM3Cell::~CM3Cell() {
     for (CParticleSystem*& e : fireEffects) M3_DeleteEffect(e);
     M3_DeleteEffect(fogEffect);
     M3_DeleteScenePlayer(zhukAnim);
+    for (CParticleSystem*& e : markerIdle) M3_DeleteEffect(e);
+    for (CParticleSystem*& e : markerClear) M3_DeleteEffect(e);
+    for (CParticleSystem*& e : cannonTileEffects) M3_DeleteEffect(e);
 }
 
 void CM3Cell::Update(double dt) {

@@ -80,10 +80,9 @@ void CM3Cell::UpdateStates(double dt) {
     } else {
         M3_UpdateEffect(iceEffect, dt);
     }
-    // Bomb-target markers step here with their rules.
+    UpdateMarker(dt);
     UpdateFire(dt);
     if (zhukState != 0) UpdateZhuk(dt);
-    // Cannon tiles step here with their rules.
     if (attrs[M3A_DisableFire]) {
         static const char* const Names[2] = {"particles\\disable_fire1.psi", "particles\\disable_fire2.psi"};
         for (int k = 0; k < 2; ++k) {
@@ -91,4 +90,5 @@ void CM3Cell::UpdateStates(double dt) {
             else disableFireEffects[k]->Update(float(dt));
         }
     }
+    UpdateCannonTile(dt);
 }

@@ -484,16 +484,6 @@ void CM3LeafItem::Remove() {
     g_m3->AddShards(x, y, M3PS_LEAF);
 }
 
-// ---- pieces whose rules come later: they leave through the dying list ---------------------------------------------
-
-void CM3BombBombButtonItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
-void CM3CannonItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
 
 // ---- breaking covers next to matches -----------------------------------------------------------------------------
 

@@ -461,7 +461,7 @@ void CM3::ResolveMatches() {
                         playerMade = true;
                     }
                 }
-                // A bomb-target marker fires here (CM3Cell::FireBombTarget).
+                cell->FireBombTarget();
             }
         }
         PlaySound(playerMade ? M3S_COLLAPSE3A : M3S_SECOND_COLLAPSE);
@@ -470,7 +470,7 @@ void CM3::ResolveMatches() {
         ClearFogNearMatches(mask);
         SpreadFire(mask, playerMade);
         WakeZhuksNearMatches(mask);
-        // Cannons answer the mask here.
+        FireCannons(mask);
     }
     AssignBonuses(mask);
     UpdateCoinsAfterMatch(mask, false);
