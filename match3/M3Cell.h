@@ -86,7 +86,9 @@ public:
     bool bombTarget = false;
     int bombVariant = 0;
 
-    // ---- fire (M3Fire.cpp) ----
+    // -----------------------------------------------------------------------------------------------------
+    // Fire (M3Fire.cpp)
+    // -----------------------------------------------------------------------------------------------------
     // The fire step of the frame: flames, burning state, ignition delay.
     void UpdateFire(double dt);
     CParticleSystem* fireEffects[2] = {nullptr, nullptr};
@@ -96,7 +98,9 @@ public:
     double igniteDelay = 0;     // seconds until the cell catches fire; 0 none pending
     double fireHeat = 0;
 
-    // ---- fog (M3Fire.cpp) ----
+    // -----------------------------------------------------------------------------------------------------
+    // Fog (M3Fire.cpp)
+    // -----------------------------------------------------------------------------------------------------
     void UpdateFog(double dt);
     double fogRise = 0;
     CParticleSystem* fogEffect = nullptr;
@@ -107,7 +111,9 @@ public:
     double fogRiseSpeed = 0;
     bool fogClearPending = false;
 
-    // ---- ladybug (M3Zhuk.cpp); the whole group moves with the ladybug when it walks ----
+    // -----------------------------------------------------------------------------------------------------
+    // The ladybug (M3Zhuk.cpp); the whole group moves with the ladybug when it walks
+    // -----------------------------------------------------------------------------------------------------
     void UpdateZhuk(double dt);
     void RenderZhuk(double alpha) const;
     // The ladybug that counts as on this cell for blasts: the first half of a walk belongs to the old
