@@ -8,20 +8,10 @@ namespace {
 
 using M3Fire = CM3Fixture;
 
-CM3Mask MaskOf(std::initializer_list<std::pair<int, int>> cells) {
-    CM3Mask mask{};
-    for (auto [c, r] : cells) mask[M3Index(c, r)] = 1;
-    return mask;
-}
-
 CM3FireSourceItem* Torch(CM3Fixture& f, CM3& m, int col, int row) {
     auto* t = f.Put(m, col, row, new CM3FireSourceItem);
     t->fadingIn = false;
     return t;
-}
-
-void Frames(CM3& m, int n) {
-    for (int i = 0; i < n; ++i) m.Update(1.0 / 60);
 }
 
 }  // namespace

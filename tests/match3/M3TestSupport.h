@@ -162,6 +162,16 @@ public:
         }
         return s;
     }
+    // A match mask with the given (column, row) cells set.
+    static CM3Mask MaskOf(std::initializer_list<std::pair<int, int>> cellsSet) {
+        CM3Mask mask{};
+        for (auto [c, r] : cellsSet) mask[M3Index(c, r)] = 1;
+        return mask;
+    }
+    // Frame steps of 1/60 s.
+    static void Frames(CM3& m, int n) {
+        for (int i = 0; i < n; ++i) m.Update(1.0 / 60);
+    }
     // The match-3 ordinal of the level table's row for level file `number` (0 when it has none), so a test
     // plays a level by its file whatever rows others insert before it.
     static int OrdinalOfLevelFile(int number) {

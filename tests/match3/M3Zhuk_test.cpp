@@ -13,17 +13,6 @@ namespace {
 
 using M3Zhuk = CM3Fixture;
 
-
-CM3Mask MaskOf(std::initializer_list<std::pair<int, int>> cells) {
-    CM3Mask mask{};
-    for (auto [c, r] : cells) mask[M3Index(c, r)] = 1;
-    return mask;
-}
-
-void Frames(CM3& m, int n) {
-    for (int i = 0; i < n; ++i) m.Update(1.0 / 60);
-}
-
 // Scenes need a drawing device, which these boards have not: the ladybug gets a player of its own, so the
 // animation's owner can be followed.
 CScenePlayer* GiveAnim(CM3Cell* cell) {
