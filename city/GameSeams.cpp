@@ -20,10 +20,6 @@ CGameSeams Defaults() {
     s.scenarioUpdate = [](double) {};
     s.scenarioSet = []() -> CPicturesSet* { return nullptr; };
     s.scenarioMessage = [](int, CPicturesSet*) {};
-    s.showGetAchievement = [](CMainMenu*, int) {};
-    s.showAchievements = [](CMainMenu*) {};
-    s.updateAchievementsDialog = [](CMainMenu*, double) {};
-    s.pendingAchievements = [](const CM3LevelResult&) { return CM3PendingAchievements{}; };
     return s;
 }
 

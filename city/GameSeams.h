@@ -7,23 +7,11 @@
 // install recorders and put the defaults back with ResetGameSeams.
 #pragma once
 
+#include "city/Achievements.h"
+
 class CPicturesSet;
 class CMessage;
 class CMainMenu;
-
-// What a finished match-3 level reports to the achievement rules.
-struct CM3LevelResult {
-    bool won = false;
-    bool gameCompleted = false;
-    bool zhukScared = false;
-    bool zhukLevel = false;
-    int bonusesUsed = 0;
-};
-
-// The pending achievements a match-3 end may raise, in the menu's pending-flag order.
-struct CM3PendingAchievements {
-    bool a6 = false, a14 = false, a15 = false, a9 = false, a12 = false, a13 = false;
-};
 
 struct CGameSeams {
     // ---- walking ghosts (g_smallGhosts) ----
@@ -52,11 +40,6 @@ struct CGameSeams {
     // A message to the scenario player (764, 765 and 1000 from the pan), its own set as the source.
     void (*scenarioMessage)(int id, CPicturesSet* source);
 
-    // ---- achievements ----
-    void (*showGetAchievement)(CMainMenu* menu, int id);
-    void (*showAchievements)(CMainMenu* menu);
-    void (*updateAchievementsDialog)(CMainMenu* menu, double dt);
-    CM3PendingAchievements (*pendingAchievements)(const CM3LevelResult& result);
 };
 
 extern CGameSeams g_gameSeams;

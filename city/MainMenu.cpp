@@ -14,6 +14,7 @@
 #include "gui/Help.h"
 #include "gui/Hint.h"
 #include "gui/Options.h"
+#include "gui/PopupWayOut.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/SoundSample.h"
@@ -73,6 +74,9 @@ CMainMenu::~CMainMenu() {
     delete achievementPopUp;
     delete skipMahjongsDialog;
     delete hint;
+    delete achievementPopUpEscape;
+    delete achievementsEscape;
+    achievementPopUpEscape = achievementsEscape = nullptr;
     changeName = nullptr;
     help = nullptr;
     options = nullptr;
@@ -168,8 +172,9 @@ void CMainMenu::ShowCityMenu() {
 }
 
 void CMainMenu::AwardAchievement(int id) {
-    if (g_profiles) g_profiles->SetAchievement(id, 1);
-    g_gameSeams.showGetAchievement(this, id);
+    if (!g_profiles || Owned(id)) return;
+    g_profiles->SetAchievement(id, 1);
+    ShowGetAchievement(id);
 }
 
 bool CMainMenu::PlayAllowed() {
@@ -236,7 +241,7 @@ void CMainMenu::OnM3Ended() {
         pendingMoreChallenge = timeSum <= 420 && movesSum <= 140 && !g_profiles->ChallengeModeFlag(false);
     }
     pendingGameOver = done;
-    const CM3PendingAchievements a = g_gameSeams.pendingAchievements(result);
+    const CM3PendingAchievements a = Achievements::Pending(result, level, Owned);
     pendingAchievement6 = a.a6;
     pendingAchievement9 = a.a9;
     pendingAchievement12 = a.a12;
@@ -373,7 +378,7 @@ void CMainMenu::Update(double dt) {
     if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
         if (CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(1, this) : nullptr) buyMenu = menu;
     }
-    if (g_gameSeams.scenarioTakeEnded(3)) g_gameSeams.showAchievements(this);
+    if (g_gameSeams.scenarioTakeEnded(3)) ShowAchievements();
     if (g_gameSeams.scenarioTakeEnded(5)) {
         if (!options) {
             options = new COptions;
@@ -418,7 +423,7 @@ void CMainMenu::Update(double dt) {
         cityMenu->SetItemText(38, coins);
         g_gameSeams.scenarioUpdate(dt);
     }
-    if (achievementsDialog) g_gameSeams.updateAchievementsDialog(this, dt);
+    if (achievementsDialog) UpdateAchievementsDialog(dt);
 }
 
 void CMainMenu::Render() {
@@ -473,7 +478,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
     if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
         if (hint) hint->Close();
         const double cx = x + (g_city ? g_city->scrollX : 0);
-        if (1831 < cx && cx < 1980 && 443 < y && y < 586) g_gameSeams.showAchievements(this);
+        if (1831 < cx && cx < 1980 && 443 < y && y < 586) ShowAchievements();
     }
 }
 
@@ -578,6 +583,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
                 achievementPopUp->Hide();
             } else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementPopUp);
+                DropObject(achievementPopUpEscape);
                 if (lastAchievementShown == 1) pendingCalendarReady = true;
                 StartFirstPending(true);
                 CheckIdleState();
@@ -586,6 +592,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
             if (id == 1) achievementsDialog->Hide();
             else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementsDialog);
+                DropObject(achievementsEscape);
                 CheckIdleState();
             }
         } else if (source == noAudioNotice) {

@@ -298,7 +298,11 @@ void CM3CoinItem::Remove() {
     if (state == 7 || state == 8 || dying || !g_m3) return;
     if (g_profiles) {
         g_profiles->AddTotalCoins(1);
-        // The 300 and 1000 lifetime-coin achievements are granted here with the level flow's pop-up.
+        // The lifetime-coin achievements: 1000 first, so a coin that crosses both gives 1000 now and
+        // 300 with the next coin.
+        const int total = g_profiles->GetTotalCoins();
+        if (g_profiles->GetAchievement(5) == 0 && total >= 1000) g_m3->GrantAchievement(5);
+        else if (g_profiles->GetAchievement(4) == 0 && total >= 300) g_m3->GrantAchievement(4);
     }
     MoveToDyingList();
     g_m3->PlaySound(M3S_COIN_TAKEN);

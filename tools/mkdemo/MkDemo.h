@@ -19,3 +19,4 @@ bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
+bool GenerateDemoAchievements(const std::string& outDir);
