@@ -76,19 +76,6 @@ class DemoContrast : public ::testing::Test {
 protected:
     DemoContrast() : run(&sdl) {}
 
-    // The frame's logical screen, read back.
-    std::vector<uint32_t> Frame(const std::string& snapshot) {
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(run.DrawFrame([&] {
-            if (!snapshot.empty()) g_hge->System_Snapshot(snapshot.c_str());
-            const LetterboxGeometry& geo = run.Graphics().Geometry();
-            const int w = int(1024 * geo.scale), h = int(768 * geo.scale);
-            pixels.resize(size_t(w) * size_t(h));
-            EXPECT_TRUE(run.Graphics().Renderer()->ReadPixels(int(geo.originX), int(geo.originY), w, h, pixels.data()));
-        }));
-        return pixels;
-    }
-
     plat::CSdlVideo sdl;
     CShowcaseRun run;
 };
@@ -128,10 +115,10 @@ TEST_F(DemoContrast, MenuTextsStandOutFromWhatIsBehindThem) {
         ASSERT_NE(item, nullptr);
         const std::string path = std::string(QM_ARTIFACT_DIR) + "/contrast_" + c.name + ".png";
         std::filesystem::remove(path);
-        const std::vector<uint32_t> with = Frame(path);
+        const std::vector<uint32_t> with = run.DrawAndRead(path);
         const double alpha = item->alpha;
         item->alpha = item->anim.value = 0;
-        const std::vector<uint32_t> without = Frame("");
+        const std::vector<uint32_t> without = run.DrawAndRead();
         item->alpha = item->anim.value = alpha;
         ASSERT_EQ(with.size(), without.size());
         ASSERT_FALSE(with.empty());

@@ -827,16 +827,12 @@ TEST_F(CityRules, TheProgressBarFollowsTheBuiltBuildings) {
     }
 }
 
-std::vector<std::string>* g_opened = nullptr;
-
 // A press on the calendar (city x 1831 to 1980 apart from its edges, y 443 to 586 likewise) opens the
 // achievements, once the calendar is built.
 TEST_F(CityRules, TheCalendarTakesPressesInsideItsRectangleOnly) {
-    std::vector<std::string> opened;
-    g_opened = &opened;
-    g_gameSeams.showAchievements = [](CMainMenu*) { g_opened->push_back("achievements"); };
     CGame* game = StartGame();
-    game->mainMenu->ShowCityMenu();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
     Frames(30);
     struct Case {
         double x, y;
@@ -848,11 +844,11 @@ TEST_F(CityRules, TheCalendarTakesPressesInsideItsRectangleOnly) {
         g_profiles->SetBuilding(1, c.built);
         g_city->scrollX = 1024;
         g_city->autoState = 0;
-        opened.clear();
         Click(c.x, c.y);
-        EXPECT_EQ(!opened.empty(), c.opens) << c.x << "," << c.y << (c.built ? "" : " not built");
+        EXPECT_EQ(menu->achievementsDialog != nullptr, c.opens) << c.x << "," << c.y << (c.built ? "" : " not built");
+        delete menu->achievementsDialog;
+        menu->achievementsDialog = nullptr;
     }
-    g_opened = nullptr;
 }
 
 // Back from a level the strip shows the first building that can be bought again.
