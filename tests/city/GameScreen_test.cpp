@@ -89,7 +89,9 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- the first name
+// ---------------------------------------------------------------------------------------------------------
+// The first name
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(GameScreen, FirstStartAsksForANameThatBecomesProfileZeroAndIsSaved) {
     CGame* game = StartGame();
@@ -133,7 +135,9 @@ TEST_F(GameScreen, SecondStartGoesStraightToTheMenusOfTheStoredPlayer) {
     ASSERT_NE(g_city, nullptr);
 }
 
-// ---------------------------------------------------------------- typing
+// ---------------------------------------------------------------------------------------------------------
+// Typing
+// ---------------------------------------------------------------------------------------------------------
 
 struct KeyCase {
     const char* start;    // the name before the key ("*" keeps the proposed name with replace on)
@@ -191,7 +195,9 @@ TEST_F(GameScreen, EnterOnAnEmptyNameConfirmsTheProposedNameAndLaterTypingIsIgno
     EXPECT_STREQ(dialog.name, "Player2");
 }
 
-// ---------------------------------------------------------------- the player list
+// ---------------------------------------------------------------------------------------------------------
+// The player list
+// ---------------------------------------------------------------------------------------------------------
 
 class PlayerList : public GameScreen {
 protected:
@@ -302,7 +308,9 @@ TEST_F(PlayerList, ClosingWithoutAChangeDoesNotRebuild) {
     EXPECT_EQ(game->mainMenu, menu);
 }
 
-// ---------------------------------------------------------------- the level flow
+// ---------------------------------------------------------------------------------------------------------
+// The level flow
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyThose) {
     drawing.AddFile("level\\levels.xml", "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/></Levels>");
@@ -367,7 +375,9 @@ TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     EXPECT_EQ(g_picturesSets.size(), setsBefore);
 }
 
-// ---------------------------------------------------------------- the city
+// ---------------------------------------------------------------------------------------------------------
+// The city
+// ---------------------------------------------------------------------------------------------------------
 
 class CityRules : public GameScreen {
 protected:
