@@ -322,7 +322,8 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
     level->UpdateCoinsAfterMatch(level->blastMask, true);
     level->SlideKeysIntoMatches(level->blastMask, true);
     level->SlideBonusesIntoMatches(level->blastMask, true);
-    // Fire spreads and ladybugs wake on the blast mask here with their rules.
+    level->SpreadFire(level->blastMask, false);
+    level->WakeZhuksNearMatches(level->blastMask);
     level->FireCannons(level->blastMask);
     level->BoardChanged();
 }
