@@ -347,6 +347,7 @@ bool CM3::AddPaletteEntry(const std::string& name, double chance) {
 
 bool CM3::LoadLevelFile(int number) {
     ClearBoard();
+    levelNumber = number;
     TiXmlDocument doc;
     if (number < 0 || number > 999 || !LoadXml(Format("level\\%03d.xml", number), doc)) return false;
     bool stop = false;

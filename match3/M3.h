@@ -242,6 +242,7 @@ public:
     CM3BorderPiece border[12];
     CPicture* wallPictures[4] = {};
     int levelIndex = 0;
+    int levelNumber = 0;
     int version = 0, offsetX = 0, offsetY = 0;
     int timeLimit = 0, movesLimit = 0;
     bool levelLoaded = false;
