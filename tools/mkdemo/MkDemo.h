@@ -19,3 +19,5 @@ bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
+// The find-the-difference layouts, their picture pairs and the level's HUD pictures.
+bool GenerateDemoFtd(const std::string& outDir);
