@@ -9,6 +9,7 @@
 #include "city/City.h"
 #include "engine/EngineHooks.h"
 #include "gui/DeferredDelete.h"
+#include "modes/Ftd.h"
 #include "gui/Help.h"
 #include "gui/Hint.h"
 #include "gui/Options.h"
@@ -53,6 +54,9 @@ CMainMenu::~CMainMenu() {
     CM3* level = m3;
     m3 = nullptr;
     MenuLevel::DeleteM3Now(level);
+    CFtd* ftdLevel = ftd;
+    ftd = nullptr;
+    delete ftdLevel;
     if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
     delete changeName;
     delete help;
@@ -179,19 +183,36 @@ void CMainMenu::StartLevel() {
     for (int step = 0; step <= MaxSkippedRows; ++step) {
         const int m3Ordinal = g_profiles->GetMatch3LevelParams();
         const int mahjong = g_profiles->GetMahjongLevel();
-        const int ftd = g_profiles->GetFtdLevel();
+        const int ftdLevel = g_profiles->GetFtdLevel();
         if (m3Ordinal) {
             m3 = MenuLevel::CreateM3(this, m3Ordinal);
             return;
         }
-        // The mahjong and find-the-difference modes plug in here. Until they exist their rows are stepped
-        // over like skipped ones, so a player never stands before a level that cannot start.
-        if (mahjong || ftd) {
+        if (ftdLevel) {
+            ftd = new CFtd;
+            ftd->Init(this, ftdLevel);
+            return;
+        }
+        // The mahjong mode plugs in here. Until it exists its rows are stepped over like skipped ones, so a
+        // player never stands before a level that cannot start.
+        if (mahjong) {
             g_profiles->NextLevel();
             continue;
         }
         return;
     }
+}
+
+void CMainMenu::OnFtdEnded() {
+    if (!ftd) return;
+    if (g_city) g_city->RandomizeWeather();
+    // The level is in the middle of sending this message: it goes once the message has returned.
+    CFtd* level = ftd;
+    ftd = nullptr;
+    CDeferredDelete::Delete(level);
+    if (g_profiles) g_profiles->NextLevel();
+    ReturnToCity();
+    if (g_city) g_city->UpdateCoinGhosts();
 }
 
 void CMainMenu::ReturnToCity() {
@@ -398,6 +419,7 @@ void CMainMenu::Update(double dt) {
 
     if (changeName) changeName->Update(dt);
     if (m3) MenuLevel::Update(m3, dt);
+    if (ftd) ftd->Update(dt);
     if (g_gameSeams.stripExists()) g_gameSeams.stripUpdate(dt);
 
     if (cityMenu) {
@@ -423,6 +445,7 @@ void CMainMenu::OnChar(int key, int chr) {
 
 void CMainMenu::OnDoubleClick(double x, double y) {
     if (m3) MenuLevel::OnMouseDown(m3, x, y);
+    if (ftd) ftd->OnDoubleClick(x, y);
     CheckIdleState();
 }
 
@@ -444,6 +467,7 @@ void CMainMenu::OnMouseMove(double x, double y) {
 void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (m3) MenuLevel::OnMouseDown(m3, x, y);
+    if (ftd) ftd->OnMouseDown(x, y);
     const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
                             !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
@@ -619,9 +643,9 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
         break;
     }
     case MSG_M3_ENDED: OnM3Ended(); break;
+    case MSG_FTD_ENDED: OnFtdEnded(); break;
     case MSG_MHJ_ENDED:
-    case MSG_FTD_ENDED:
-        // Mahjong and find-the-difference levels plug in here; without them no such level runs.
+        // Mahjong levels plug in here; without them no such level runs.
         break;
     case MSG_BUY_MENU_CLOSED:
         DropSet(buyMenu);

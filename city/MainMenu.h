@@ -17,6 +17,7 @@ class CHelp;
 class COptions;
 class CHint;
 class CM3;
+class CFtd;
 class CSoundSample;
 
 extern CMainMenu* g_mainMenu;
@@ -61,7 +62,7 @@ public:
 
     void CheckIdleState();
     bool NoDialogOpen() const;
-    bool LevelRunning() const { return m3 != nullptr; }
+    bool LevelRunning() const { return m3 != nullptr || ftd != nullptr; }
     void AwardAchievement(int id);
     void ReturnToCity();
     // The play rule: building 30 built, or not too many coins held while plots are free.
@@ -86,6 +87,7 @@ public:
     CPicturesSet* skipMahjongsDialog = nullptr;
     bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
     CM3* m3 = nullptr;
+    CFtd* ftd = nullptr;
     CHint* hint = nullptr;
     double idleTime = 0;
     bool cityMenuSlidOut = false;
@@ -116,6 +118,7 @@ private:
     void OnLogoMenuMessage(int id);
     void OnCityMenuMessage(int id);
     void OnM3Ended();
+    void OnFtdEnded();
     void DeleteLevel();
     void ShowScrollArrows();
     void ShowProgress();

@@ -17,6 +17,7 @@
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
+#include "modes/Ftd.h"
 #include "platform/Files.h"
 #include "runtime/Profile.h"
 
@@ -596,14 +597,20 @@ TEST_P(LevelStarts, EachRowKindStartsItsLevelOrNothing) {
     EXPECT_EQ(menu.m3 != nullptr, c.m3Starts) << c.table;
     EXPECT_EQ(g_m3, menu.m3);
     EXPECT_EQ(g_profiles->GetLevel(), c.levelAfter) << c.table;
+    // A find-the-difference row starts its level where the start stops.
+    const bool ftdRow = c.levelAfter >= 1 && c.table[c.levelAfter - 1] == 'H';
+    EXPECT_EQ(menu.ftd != nullptr, ftdRow) << c.table;
+    EXPECT_EQ(g_ftd, menu.ftd);
+    EXPECT_EQ(menu.LevelRunning(), c.m3Starts || ftdRow) << c.table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
-                         // Mahjong and find-the-difference rows are stepped over, skipped or not, while
-                         // their modes are not in the game: the next match-3 row starts.
+                         // Mahjong rows are stepped over, skipped or not, while their mode is not in the
+                         // game: the next row starts; a find-the-difference row starts its level.
                          ::testing::Values(StartCase{"LL", false, true, 1}, StartCase{"MLL", false, true, 2},
                                            StartCase{"MLL", true, true, 2}, StartCase{"MMLL", true, true, 3},
-                                           StartCase{"HLL", false, true, 2}, StartCase{"MHL", false, true, 3}));
+                                           StartCase{"HLL", false, false, 1}, StartCase{"MHL", false, false, 2},
+                                           StartCase{"LHL", false, true, 1}));
 
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.
