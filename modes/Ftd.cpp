@@ -112,6 +112,11 @@ void CFtd::Init(CMessage* listener, int levelNumber) {
         EndAtOnce("no HUD");
     } else if (!layoutLoaded) {
         EndAtOnce("no layout");
+    } else if (Remaining() == 0) {
+        // Nothing to find: the level would complete at once without being played.
+        std::fprintf(stderr, "Quillmoor3: layout %d of %s has no difference to find: the level ends.\n", level,
+                     LayoutsFile);
+        EndAtOnce("no difference");
     }
 }
 
