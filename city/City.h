@@ -159,8 +159,6 @@ private:
     void AnimateShip(double dt);
     void AnimatePlane(double dt);
     void SwapShipPicture(CPicture* picture);
-    // The building whose Items list holds the id, 0 for none.
-    int BuildingOfItem(int id) const;
     void LoadCoinResources();
     // Coins still in the air when the city goes are the player's all the same; then the coin resources go.
     void ReleaseCoins();

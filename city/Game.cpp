@@ -2,6 +2,7 @@
 // change.
 #include "city/Game.h"
 
+#include "city/Buildings.h"
 #include "city/City.h"
 #include "city/EnterName.h"
 #include "city/GameGUI.h"
@@ -17,7 +18,6 @@
 CGame* g_game = nullptr;
 
 bool CGameGUI::Start() {
-    InstallGameSeams();
     if (!g_widgetManager) return true;
     g_widgetManager->OpenMainWindow(LayoutName, this);
     CWidgetMainWnd* window = g_widgetManager->current;
@@ -53,7 +53,8 @@ void CGame::DeleteWorld() {
     delete menu;
     delete g_city;
     g_city = nullptr;
-    g_gameSeams.deleteBuildings();
+    delete g_buildings;
+    g_buildings = nullptr;
     g_gameSeams.deleteGhosts();
     CEnterName* dialog = enterName;
     enterName = nullptr;
@@ -62,7 +63,9 @@ void CGame::DeleteWorld() {
 
 void CGame::Init() {
     g_game = this;
-    g_gameSeams.createBuildings();
+    delete g_buildings;
+    g_buildings = new CBuildings;
+    g_buildings->Load();
     g_city = new CCity;
     g_city->LoadResources();
     g_gameSeams.createGhosts();

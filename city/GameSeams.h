@@ -1,53 +1,19 @@
-// GameSeams.h: where the game screen meets the parts of the city that come with later work: the buildings
-// and their strip, the walking ghosts, the scenario player and the achievements.
+// GameSeams.h: where the game screen meets the parts of the city still to come: the walking ghosts, the
+// scenario player and the achievements. The buildings, the strip and the city are called directly.
 //
 // Each call is one function pointer in g_gameSeams; its default does nothing and answers the neutral
-// value (no building items, no strip, no scenario running, interaction allowed), so the game screen runs
-// whole without them. The work that brings the real thing installs its functions at start-up; tests
-// install recorders.
+// value (no ghosts, no scenario running, interaction allowed), so the game screen runs whole without
+// those parts. The part that arrives calls its own objects in place of its seams and removes them; tests
+// install recorders and put the defaults back with ResetGameSeams.
 #pragma once
+
+#include "city/Achievements.h"
 
 class CPicturesSet;
 class CMessage;
 class CMainMenu;
 
-// What a finished match-3 level reports to the achievement rules.
-struct CM3LevelResult {
-    bool won = false;
-    bool gameCompleted = false;
-    bool zhukScared = false;
-    bool zhukLevel = false;
-    int bonusesUsed = 0;
-};
-
-// The pending achievements a match-3 end may raise, in the menu's pending-flag order.
-struct CM3PendingAchievements {
-    bool a6 = false, a14 = false, a15 = false, a9 = false, a12 = false, a13 = false;
-};
-
 struct CGameSeams {
-    // ---- buildings (g_buildings) ----
-    void (*createBuildings)();  // CGame::Init: create and load
-    void (*deleteBuildings)();
-    // Building 1..30's Items list up to its first id 0: (id, type) pairs, at most max; the count.
-    int (*buildingItems)(int building, int* ids, int* types, int max);
-    // The building's site; false for a site at x 0 (no beam there).
-    bool (*buildingSite)(int building, double* x, double* y);
-    // The buy menu of a building; null when none opens.
-    CPicturesSet* (*showBuyMenu)(int building, CMessage* owner);
-
-    // ---- the building strip (g_buildingStrip, only while the city menu is open) ----
-    void (*createStrip)(CPicturesSet* cityMenu);
-    void (*deleteStrip)();
-    bool (*stripExists)();
-    void (*stripUpdate)(double dt);
-    void (*stripRender)(double offsetY);
-    void (*stripScrollLeft)();
-    void (*stripScrollRight)();
-    void (*stripScrollToFirstFree)();
-    // The building id under the point, 0 for none.
-    int (*stripHitTest)(double x, double y);
-
     // ---- walking ghosts (g_smallGhosts) ----
     void (*createGhosts)();
     void (*deleteGhosts)();
@@ -56,6 +22,8 @@ struct CGameSeams {
     void (*ghostsOnClick)(double x, double y);
     // A season change re-adds the ghosts' pictures to the city set (ids 33333 + index, alpha 0).
     void (*ghostsAddToCity)(CPicturesSet* citySet);
+    // A building was bought: its door becomes a place the ghosts walk to.
+    void (*ghostsNoteBoughtBuilding)(int building);
 
     // ---- the scenario player (the menu's scenario host) ----
     void (*scenarioShow)(const char* file, int type);
@@ -72,17 +40,9 @@ struct CGameSeams {
     // A message to the scenario player (764, 765 and 1000 from the pan), its own set as the source.
     void (*scenarioMessage)(int id, CPicturesSet* source);
 
-    // ---- achievements ----
-    void (*showGetAchievement)(CMainMenu* menu, int id);
-    void (*showAchievements)(CMainMenu* menu);
-    void (*updateAchievementsDialog)(CMainMenu* menu, double dt);
-    CM3PendingAchievements (*pendingAchievements)(const CM3LevelResult& result);
 };
 
 extern CGameSeams g_gameSeams;
 
 // Every seam back at its default.
 void ResetGameSeams();
-// The parts that have arrived take their seams (the buildings, the strip and the buy menu, and the
-// buildings' calls back into the city); the game screen does this when it starts.
-void InstallGameSeams();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "city/BuildingStrip.h"
+#include "city/Buildings.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "engine/EngineHooks.h"
@@ -13,6 +15,7 @@
 #include "gui/Help.h"
 #include "gui/Hint.h"
 #include "gui/Options.h"
+#include "gui/PopupWayOut.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/SoundSample.h"
@@ -35,7 +38,12 @@ int BuiltCount(int first, int last) {
 bool Owned(int achievement) { return g_profiles && g_profiles->GetAchievement(achievement) != 0; }
 
 void RenderBuildingStripCallback() {
-    if (g_gameSeams.stripExists()) g_gameSeams.stripRender(CMainMenu::stripOffsetY);
+    if (g_buildingStrip) g_buildingStrip->Render(CMainMenu::stripOffsetY);
+}
+
+void DeleteStrip() {
+    delete g_buildingStrip;
+    g_buildingStrip = nullptr;
 }
 
 template <class T>
@@ -54,10 +62,14 @@ CMainMenu::~CMainMenu() {
     CM3* level = m3;
     m3 = nullptr;
     MenuLevel::DeleteM3Now(level);
+<<<<<<< HEAD
     CFtd* ftdLevel = ftd;
     ftd = nullptr;
     delete ftdLevel;
     if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+=======
+    DeleteStrip();
+>>>>>>> main
     delete changeName;
     delete help;
     delete logoMenu;
@@ -70,6 +82,9 @@ CMainMenu::~CMainMenu() {
     delete achievementPopUp;
     delete skipMahjongsDialog;
     delete hint;
+    delete achievementPopUpEscape;
+    delete achievementsEscape;
+    achievementPopUpEscape = achievementsEscape = nullptr;
     changeName = nullptr;
     help = nullptr;
     options = nullptr;
@@ -118,7 +133,7 @@ void CMainMenu::ClearPending() {
 
 void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
-    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    DeleteStrip();
     logoMenu = new CPicturesSet(this);
     logoMenu->Load("dialogs\\logomenu.xml");
     if (g_firstLogoMenu) {
@@ -149,7 +164,9 @@ void CMainMenu::ShowCityMenu() {
     cityMenu->StartShiftIn(cityMenu->shiftLength);
     cityMenu->Show();
     cityMenu->SetItemClickSound(36, coinSample);
-    g_gameSeams.createStrip(cityMenu);
+    DeleteStrip();
+    g_buildingStrip = new CBuildingStrip;
+    g_buildingStrip->Init(cityMenu);
     cityMenu->SetPostRenderCallback(RenderBuildingStripCallback);
     idleTime = 0;
     cityMenuSlidOut = false;
@@ -159,12 +176,13 @@ void CMainMenu::ShowCityMenu() {
     }
     if (Built(1) && !Owned(1)) AwardAchievement(1);
     else if (Built(30) && !Owned(2)) AwardAchievement(2);
-    else if (!Owned(3) && BuiltCount(1, 30) >= 15) AwardAchievement(3);
+    else if (!Owned(3) && BuiltCount(1, BUILDING_COUNT) >= 15) AwardAchievement(3);
 }
 
 void CMainMenu::AwardAchievement(int id) {
-    if (g_profiles) g_profiles->SetAchievement(id, 1);
-    g_gameSeams.showGetAchievement(this, id);
+    if (!g_profiles || Owned(id)) return;
+    g_profiles->SetAchievement(id, 1);
+    ShowGetAchievement(id);
 }
 
 bool CMainMenu::PlayAllowed() {
@@ -217,7 +235,7 @@ void CMainMenu::OnFtdEnded() {
 
 void CMainMenu::ReturnToCity() {
     CheckIdleState();
-    g_gameSeams.stripScrollToFirstFree();
+    if (g_buildingStrip) g_buildingStrip->ScrollToFirstFree();
     if (g_soundSystem) g_soundSystem->SetMusic(1, 1500);
 }
 
@@ -247,7 +265,7 @@ void CMainMenu::OnM3Ended() {
         pendingMoreChallenge = timeSum <= 420 && movesSum <= 140 && !g_profiles->ChallengeModeFlag(false);
     }
     pendingGameOver = done;
-    const CM3PendingAchievements a = g_gameSeams.pendingAchievements(result);
+    const CM3PendingAchievements a = Achievements::Pending(result, level, Owned);
     pendingAchievement6 = a.a6;
     pendingAchievement9 = a.a9;
     pendingAchievement12 = a.a12;
@@ -353,7 +371,7 @@ void CMainMenu::ShowScrollArrows() {
 
 void CMainMenu::ShowProgress() {
     int marks = 0;
-    const double f = ProgressFraction(BuiltCount(1, 30), marks);
+    const double f = ProgressFraction(BuiltCount(1, BUILDING_COUNT), marks);
     for (int i = 0; i < 4; ++i) cityMenu->SetItemAlpha(40 + i, i < marks ? 1 : 0);
     cityMenu->SetItemClipRect(39, 0, std::clamp(f, 0.0, 1.0), 0, 1);
 }
@@ -382,9 +400,9 @@ void CMainMenu::Update(double dt) {
         return;
     }
     if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
-        if (CPicturesSet* menu = g_gameSeams.showBuyMenu(1, this)) buyMenu = menu;
+        if (CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(1, this) : nullptr) buyMenu = menu;
     }
-    if (g_gameSeams.scenarioTakeEnded(3)) g_gameSeams.showAchievements(this);
+    if (g_gameSeams.scenarioTakeEnded(3)) ShowAchievements();
     if (g_gameSeams.scenarioTakeEnded(5)) {
         if (!options) {
             options = new COptions;
@@ -419,8 +437,12 @@ void CMainMenu::Update(double dt) {
 
     if (changeName) changeName->Update(dt);
     if (m3) MenuLevel::Update(m3, dt);
+<<<<<<< HEAD
     if (ftd) ftd->Update(dt);
     if (g_gameSeams.stripExists()) g_gameSeams.stripUpdate(dt);
+=======
+    if (g_buildingStrip) g_buildingStrip->Update(dt);
+>>>>>>> main
 
     if (cityMenu) {
         double sx = 0, sy = 0;
@@ -430,7 +452,7 @@ void CMainMenu::Update(double dt) {
         cityMenu->SetItemText(38, coins);
         g_gameSeams.scenarioUpdate(dt);
     }
-    if (achievementsDialog) g_gameSeams.updateAchievementsDialog(this, dt);
+    if (achievementsDialog) UpdateAchievementsDialog(dt);
 }
 
 void CMainMenu::Render() {
@@ -467,16 +489,20 @@ void CMainMenu::OnMouseMove(double x, double y) {
 void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (m3) MenuLevel::OnMouseDown(m3, x, y);
+<<<<<<< HEAD
     if (ftd) ftd->OnMouseDown(x, y);
     const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
+=======
+    const bool cityClicks = g_buildingStrip && !LevelRunning() && cityMenu && !achievementPopUp &&
+>>>>>>> main
                             !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
     bool ended = false;
     if (cityClicks) {
         if (hint) hint->Close();
         if (g_city) g_city->OnClickCoinGhost(x, y);
-        if (const int building = g_gameSeams.stripHitTest(x, y)) {
-            CPicturesSet* menu = g_gameSeams.showBuyMenu(building, this);
+        if (const int building = g_buildingStrip->HitTest(x, y)) {
+            CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(building, this) : nullptr;
             PlaySample(clickSample);
             if (menu) buyMenu = menu;
             ended = true;
@@ -487,7 +513,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
     if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
         if (hint) hint->Close();
         const double cx = x + (g_city ? g_city->scrollX : 0);
-        if (1831 < cx && cx < 1980 && 443 < y && y < 586) g_gameSeams.showAchievements(this);
+        if (1831 < cx && cx < 1980 && 443 < y && y < 586) ShowAchievements();
     }
 }
 
@@ -553,8 +579,12 @@ void CMainMenu::OnCityMenuMessage(int id) {
         cityMenu->StartShiftOut();
         cityMenu->Hide();
         break;
-    case 8: g_gameSeams.stripScrollRight(); break;
-    case 9: g_gameSeams.stripScrollLeft(); break;
+    case 8:
+        if (g_buildingStrip) g_buildingStrip->ScrollRight();
+        break;
+    case 9:
+        if (g_buildingStrip) g_buildingStrip->ScrollLeft();
+        break;
     case 10:
     case 11:
         if (CityClicksAllowed() && g_city) g_city->ResetTimer();
@@ -588,6 +618,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
                 achievementPopUp->Hide();
             } else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementPopUp);
+                DropObject(achievementPopUpEscape);
                 if (lastAchievementShown == 1) pendingCalendarReady = true;
                 StartFirstPending(true);
                 CheckIdleState();
@@ -596,6 +627,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
             if (id == 1) achievementsDialog->Hide();
             else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementsDialog);
+                DropObject(achievementsEscape);
                 CheckIdleState();
             }
         } else if (source == noAudioNotice) {

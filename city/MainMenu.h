@@ -9,6 +9,7 @@
 // message, always through CDeferredDelete, and the pointer is cleared before anything else runs.
 #pragma once
 
+#include "city/Achievements.h"
 #include "city/GameSeams.h"
 #include "gui/PicturesSet.h"
 
@@ -16,6 +17,7 @@ class CChangeName;
 class CHelp;
 class COptions;
 class CHint;
+class CPopupEscape;
 class CM3;
 class CFtd;
 class CSoundSample;
@@ -62,8 +64,19 @@ public:
 
     void CheckIdleState();
     bool NoDialogOpen() const;
+<<<<<<< HEAD
     bool LevelRunning() const { return m3 != nullptr || ftd != nullptr; }
+=======
+    bool LevelRunning() const { return m3 != nullptr; }
+    // Sets the achievement and announces it; refused when the player owns it already.
+>>>>>>> main
     void AwardAchievement(int id);
+    // The city's award pop-up (ids 1 and 3 wait for the building's appearance) and the achievements
+    // dialog, the new ones flashing; each opens once at a time.
+    void ShowGetAchievement(int id);
+    void ShowAchievements();
+    // The new-achievement highlights die away once the dialog has been open a while.
+    void UpdateAchievementsDialog(double dt);
     void ReturnToCity();
     // The play rule: building 30 built, or not too many coins held while plots are free.
     static bool PlayAllowed();
@@ -84,6 +97,9 @@ public:
     double achievementsTime = 0;
     CPicturesSet* buyMenu = nullptr;
     CPicturesSet* achievementPopUp = nullptr;
+    // Esc and the full-screen close of a pop-up or dialog whose file lacks its close button.
+    CPopupEscape* achievementPopUpEscape = nullptr;
+    CPopupEscape* achievementsEscape = nullptr;
     CPicturesSet* skipMahjongsDialog = nullptr;
     bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
     CM3* m3 = nullptr;

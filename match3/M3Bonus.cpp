@@ -262,7 +262,7 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             b.bottomWall = cell->BottomWall();
             const CM3Item* it = cell->item;
             const bool plain = !it || (it->kind == M3K_STANDART && !static_cast<const CM3StandartItem*>(it)->stoned);
-            b.blocker = cell->fogPresent || cell->iced || cell->zhukPresent || !plain;
+            b.blocker = cell->fogged || cell->iced || cell->zhukPresent || !plain;
         }
     }
     const CM3Blast5 m = M3_BlastReach(around, pattern);
@@ -299,7 +299,7 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             } else if (cell->zhukPresent) {
                 // The ladybug is scared away here with the ladybug rules; nothing else happens to the cell.
                 touched = true;
-            } else if (cell->fogPresent) {
+            } else if (cell->fogged) {
                 cell->fogClearPending = true;
             } else if (cell->iced) {
                 cell->iceBreakPending = true;
@@ -658,7 +658,7 @@ void CM3::SlideBonusesIntoMatches(const CM3Mask& mask, bool force) {
             if (!cell || !cell->item || cell->item->kind != M3K_BONUS) continue;
             auto* b = static_cast<CM3BonusItem*>(cell->item);
             if (b->fired || b->fireQueued || b->sliding || b->dying) continue;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             int run[4] = {};
             for (int s = 0; s < 4; ++s) {
                 int pc = c, pr = r;

@@ -71,7 +71,8 @@ public:
 
     // States owned by the obstacle and bonus rules; the move rules read them.
     bool zhukPresent = false;   // a ladybug sits on the cell
-    bool fogPresent = false;    // the cell is under fog
+    bool fogged = false;        // the cell is under fog now
+    bool fogPresent = false;    // the cell has had fog at some time in this level
     bool iceForming = false;
     double iceFormTime = 0;
     bool iced = false;

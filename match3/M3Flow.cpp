@@ -548,11 +548,12 @@ void CM3::GrantAchievement(int id) {
         case 5: pictures[0] = "graph\\Achievements\\Get\\1000Coins.png"; pictures[1] = "graph\\Achievements\\d_1000coins.png"; break;
         case 7: pictures[0] = "graph\\Achievements\\Get\\GreatShot.png"; pictures[1] = "graph\\Achievements\\d_use_cannon.png"; break;
         case 10: pictures[0] = "graph\\Achievements\\Get\\wisdom.png"; pictures[1] = "graph\\Achievements\\d_help.png"; break;
-        default: return;  // no pictures of its own: the last ones stay
+        default: break;  // no pictures of its own: the plate and its header alone
     }
+    // An award without pictures of its own must not show the pictures of an earlier one.
     for (int k = 0; k < 2; ++k) {
         Release(popupPictures[k]);
-        popupPictures[k] = Texture(pictures[k]);
+        popupPictures[k] = pictures[k] ? Texture(pictures[k]) : nullptr;
     }
 }
 

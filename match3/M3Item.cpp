@@ -509,7 +509,7 @@ void HitNextToMatches(CM3& level, const CM3Mask& mask, int pieceKind) {
         for (int r = 0; r < M3_ROWS; ++r) {
             CM3Cell* cell = level.At(c, r);
             if (!cell || !cell->item || cell->item->kind != pieceKind) continue;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             for (const auto& s : Steps) {
                 const int nc = c + s[0], nr = r + s[1];
                 if (!M3OnBoard(nc, nr) || !mask[M3Index(nc, nr)] || cell->item->hit) continue;

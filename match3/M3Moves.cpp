@@ -49,7 +49,7 @@ bool CM3::IsCellSelectable(int col, int row) const {
         default:
             break;
     }
-    if (cell->fogPresent) return false;
+    if (cell->fogged) return false;
     if (const CM3StandartItem* s = AsStandart(item)) return !s->stoned && !s->chained;
     if (item->kind == M3K_BONUS) {
         const auto* b = static_cast<const CM3BonusItem*>(item);
@@ -204,7 +204,7 @@ void CM3::SnapshotItems(CM3Snapshot& snap) const {
 bool CM3::IsMatchable(const CM3Item* piece) const {
     if (!piece || piece->kind != M3K_STANDART || piece->swapping || piece->hit) return false;
     const CM3Cell* cell = At(piece->col, piece->row);
-    return !(cell && (cell->fogPresent || cell->zhukPresent));
+    return !(cell && (cell->fogged || cell->zhukPresent));
 }
 
 bool CM3::IsTriple(const CM3Item* p, const CM3Item* q, const CM3Item* r) const {

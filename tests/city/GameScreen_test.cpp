@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "city/BuildingStrip.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "city/EnterName.h"
@@ -348,19 +349,22 @@ TEST_F(GameScreen, PlayRuleTable) {
 TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     g_profiles->AddProfile("D", false);
     g_profiles->SelectProfile(0);
-    bool stripDeleted = false;
-    static bool* deletedFlag;
-    deletedFlag = &stripDeleted;
-    g_gameSeams.stripExists = [] { return !*deletedFlag; };
-    g_gameSeams.deleteStrip = [] { *deletedFlag = true; };
     const size_t setsBefore = g_picturesSets.size();
     CMainMenu* menu = new CMainMenu;
     menu->Init(&owner);
+    menu->ShowCityMenu();
+    ASSERT_NE(g_buildingStrip, nullptr);
+    menu->OnMessage(3, menu->cityMenu);  // back toward the logo menu
+    menu->OnMessage(CPicturesSet::FadedOutId, menu->cityMenu);
+    EXPECT_EQ(g_buildingStrip, nullptr) << "the logo menu has no strip";
     menu->OnMessage(3, menu->logoMenu);  // the exit confirmation
+    menu->OnMessage(1, menu->logoMenu);
+    menu->OnMessage(CPicturesSet::FadedOutId, menu->logoMenu);
+    ASSERT_NE(g_buildingStrip, nullptr);
     EXPECT_EQ(g_mainMenu, menu);
     delete menu;
     EXPECT_EQ(g_mainMenu, nullptr);
-    EXPECT_TRUE(stripDeleted);
+    EXPECT_EQ(g_buildingStrip, nullptr);
     EXPECT_EQ(g_picturesSets.size(), setsBefore);
 }
 
@@ -644,23 +648,46 @@ namespace {
 
 std::vector<std::string>* g_shown = nullptr;
 
+// What the level reports decides the awards: a level won in timed mode with no bonus fired gives 13 at
+// once and 14 after it.
+TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    menu->StartLevel();
+    ASSERT_NE(menu->m3, nullptr);
+    menu->m3->continueChosen = true;
+    menu->m3->bonusesUsed = 0;
+    menu->m3->timedMode = true;
+    {
+        CDeferredDelete::CPass pass;
+        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+    }
+    EXPECT_EQ(g_profiles->GetAchievement(13), 1);
+    EXPECT_EQ(menu->lastAchievementShown, 13);
+    EXPECT_NE(menu->achievementPopUp, nullptr);
+    EXPECT_TRUE(menu->pendingAchievement14);
+    EXPECT_FALSE(menu->pendingAchievement15);
+}
+
 TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
     std::vector<std::string> shown;
     g_shown = &shown;
-    g_gameSeams.showGetAchievement = [](CMainMenu*, int id) { g_shown->push_back("a" + std::to_string(id)); };
     g_gameSeams.scenarioShow = [](const char* file, int type) {
         g_shown->push_back(std::string(file) + "/" + std::to_string(type));
     };
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
+    menu->achievementPopUp = new CPicturesSet(menu);
     for (int i = 0; i < 3; ++i) {
-        menu->achievementPopUp = new CPicturesSet(menu);
+        ASSERT_NE(menu->achievementPopUp, nullptr);
         menu->OnMessage(CPicturesSet::FadedOutId, menu->achievementPopUp);
-        EXPECT_EQ(menu->achievementPopUp, nullptr);
+        if (menu->achievementPopUp) shown.push_back("a" + std::to_string(menu->lastAchievementShown));
     }
     g_shown = nullptr;
     EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13", "scenary\\click_calendar.xml/3"}));
+    EXPECT_EQ(menu->achievementPopUp, nullptr);
     EXPECT_EQ(g_city->autoState, 1);
     EXPECT_EQ(g_city->autoTo, 1024);
     EXPECT_EQ(g_profiles->GetAchievement(12), 1);

@@ -21,3 +21,4 @@ bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
 // The find-the-difference layouts, their picture pairs and the level's HUD pictures.
 bool GenerateDemoFtd(const std::string& outDir);
+bool GenerateDemoAchievements(const std::string& outDir);

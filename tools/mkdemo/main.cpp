@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoMatch3Hud(out) && ok;
     ok = GenerateDemoHints(out) && ok;
     ok = GenerateDemoFtd(out) && ok;
+    ok = GenerateDemoAchievements(out) && ok;
     return ok ? 0 : 1;
 }
