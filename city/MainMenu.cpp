@@ -62,14 +62,10 @@ CMainMenu::~CMainMenu() {
     CM3* level = m3;
     m3 = nullptr;
     MenuLevel::DeleteM3Now(level);
-<<<<<<< HEAD
     CFtd* ftdLevel = ftd;
     ftd = nullptr;
     delete ftdLevel;
-    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
-=======
     DeleteStrip();
->>>>>>> main
     delete changeName;
     delete help;
     delete logoMenu;
@@ -206,16 +202,16 @@ void CMainMenu::StartLevel() {
             m3 = MenuLevel::CreateM3(this, m3Ordinal);
             return;
         }
-        if (ftdLevel) {
-            ftd = new CFtd;
-            ftd->Init(this, ftdLevel);
-            return;
-        }
         // The mahjong mode plugs in here. Until it exists its rows are stepped over like skipped ones, so a
         // player never stands before a level that cannot start.
         if (mahjong) {
             g_profiles->NextLevel();
             continue;
+        }
+        if (ftdLevel) {
+            ftd = new CFtd;
+            ftd->Init(this, ftdLevel);
+            return;
         }
         return;
     }
@@ -437,12 +433,8 @@ void CMainMenu::Update(double dt) {
 
     if (changeName) changeName->Update(dt);
     if (m3) MenuLevel::Update(m3, dt);
-<<<<<<< HEAD
     if (ftd) ftd->Update(dt);
-    if (g_gameSeams.stripExists()) g_gameSeams.stripUpdate(dt);
-=======
     if (g_buildingStrip) g_buildingStrip->Update(dt);
->>>>>>> main
 
     if (cityMenu) {
         double sx = 0, sy = 0;
@@ -489,12 +481,8 @@ void CMainMenu::OnMouseMove(double x, double y) {
 void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (m3) MenuLevel::OnMouseDown(m3, x, y);
-<<<<<<< HEAD
     if (ftd) ftd->OnMouseDown(x, y);
-    const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
-=======
     const bool cityClicks = g_buildingStrip && !LevelRunning() && cityMenu && !achievementPopUp &&
->>>>>>> main
                             !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
     bool ended = false;

@@ -64,12 +64,8 @@ public:
 
     void CheckIdleState();
     bool NoDialogOpen() const;
-<<<<<<< HEAD
     bool LevelRunning() const { return m3 != nullptr || ftd != nullptr; }
-=======
-    bool LevelRunning() const { return m3 != nullptr; }
     // Sets the achievement and announces it; refused when the player owns it already.
->>>>>>> main
     void AwardAchievement(int id);
     // The city's award pop-up (ids 1 and 3 wait for the building's appearance) and the achievements
     // dialog, the new ones flashing; each opens once at a time.

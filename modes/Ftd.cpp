@@ -345,7 +345,7 @@ void CFtd::StartHint() {
     for (int i = 0; i < differenceCount; ++i)
         if (states[i].state == 1 && !differences[i].coin) candidates[n++] = i;
     if (n == 0) return;
-    const int r = n > 1 && g_hge ? std::clamp(g_hge->Random_Int(0, n - 1), 0, n - 1) : 0;
+    const int r = g_hge ? std::clamp(g_hge->Random_Int(0, n - 1), 0, n - 1) : 0;
     const CFtdDifference& d = differences[candidates[r]];
     const int cx = int(d.xh + d.width / 2.0), cy = int(d.yh + d.height / 2.0);
     if (cx == 0 && cy == 0) return;

@@ -146,3 +146,16 @@ TEST(FtdPicturePath, NamesStayInTheLevelsFolderAndWithinTheirBound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FtdLayouts, WithoutItsHudTheLevelEndsAtOnce) {
+    drawing.RemoveFile("dialogs\\ftd.xml");
+    CFtd& f = Start(2);
+    EXPECT_TRUE(f.loadFailed);
+    ASSERT_TRUE(FramesUntil([&] { return !level; }, 300));
+    EXPECT_EQ(Ended(), 1);
+    EXPECT_EQ(HogCompleted(), 0);
+}
+
+}  // namespace
