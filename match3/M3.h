@@ -77,6 +77,9 @@ struct CM3BorderPiece {
     CPicture* picture = nullptr;
 };
 
+// What strikes a cell.
+enum class CM3Blow { BonusBlast, BombBlast, CannonBall };
+
 struct CM3SwapCell {
     int col = 0, row = 0;
     bool pending = false;
@@ -266,6 +269,29 @@ public:
     CPicture* bonusPictures[5] = {};
     // Set while the board is torn down: pieces deleted with it touch no cell.
     bool tearingDown = false;
+
+    // ---- the blow a cell takes, bomb buttons and cannons (M3Damage.cpp, M3BombButton.cpp, M3Cannon.cpp) ----
+    // One cell struck by a bonus blast, a bomb blast or a cannon ball: the ladybug, fog, ice, chain, crust,
+    // bonus, coin and other rows, in that order. True when the cell counts as reached (it becomes blasted
+    // and gets the blast's effects); the centre of a blast is the bomb button's or the bonus's own cell.
+    bool DamageCell(CM3Cell& cell, CM3Blow blow, bool centre, bool nested);
+    // The 5 x 5 neighbourhood of (col, row) as the blast cut-offs read it.
+    std::array<std::array<CM3BlastCell, 5>, 5> BlastSurroundings(int col, int row) const;
+    void ExplodeBombAt(int col, int row, int variant);
+    void FireCannons(const CM3Mask& mask);
+    // Whether a cannon ball stops at the (existing) cell.
+    bool IsCellBlocked(int col, int row) const;
+    // The variants of the markers on the board, counted after the cell pass: 0 none, 1 one, 2 both.
+    void CountMarkerVariants();
+    // The reminder pulse of the bomb buttons (after the start sequence).
+    void UpdateBombPulse(double dt);
+    void LoadBombAndCannonPictures();
+    CPicture* bombPictures[2][4] = {};
+    CPicture* iceBombPictures[5] = {};  // centre, top, left, right, bottom
+    CPicture* cannonPicture = nullptr;
+    CPicture* ballPicture = nullptr;
+    CPicture* cannonTilePicture = nullptr;
+    CPicture* whiteSquarePicture = nullptr;
 
     // ---- drawing (M3Render.cpp) ---------------------------------------------------------------------------
     void Render();

@@ -194,6 +194,8 @@ void CM3::UpdateFlow(double dt) {
             }
         }
     }
+    // 13. The reminder pulse of the bomb buttons.
+    UpdateBombPulse(dt);
     // 14. HUD figures.
     double fraction = 0;
     std::string text;

@@ -486,15 +486,7 @@ void CM3LeafItem::Remove() {
 
 // ---- pieces whose rules come later: they leave through the dying list ---------------------------------------------
 
-void CM3BombBombButtonItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
 void CM3FireSourceItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
-void CM3CannonItem::Remove() {
     MoveToDyingList();
     deleteNow = true;
 }

@@ -460,13 +460,14 @@ void CM3::ResolveMatches() {
                         playerMade = true;
                     }
                 }
-                // A bomb-target marker fires here (CM3Cell::FireBombTarget).
+                cell->FireBombTarget();
             }
         }
         PlaySound(playerMade ? M3S_COLLAPSE3A : M3S_SECOND_COLLAPSE);
         HitBoxesNearMatches(mask);
         DamageLeavesNearMatches(mask);
-        // Fog, fire, ladybugs and cannons answer the mask here.
+        // Fog, fire and ladybugs answer the mask here.
+        FireCannons(mask);
     }
     AssignBonuses(mask);
     UpdateCoinsAfterMatch(mask, false);

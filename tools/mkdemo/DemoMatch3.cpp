@@ -590,8 +590,9 @@ bool MakeEffects(const std::string& out) {
         {"particles\\button2-clear-2.psi", P, 200, 0.1, 0.7, 100, 0, 1.0, 1.8, water, 1},
         {"particles\\bomb1-flight.psi", S, 80, -1, 0.4, 20, 0, 0.7, 0.1, fire, 0},
         {"particles\\bomb2-flight.psi", S, 80, -1, 0.4, 20, 0, 0.7, 0.1, water, 0},
-        {"particles\\bomb1.psi", S, 800, 0.1, 0.7, 260, 0, 1.2, 0.1, fire, 0},
-        {"particles\\bomb2.psi", S, 800, 0.1, 0.7, 260, 0, 1.2, 0.1, ice, 0},
+        // The bombs' idle glow lasts as long as the bomb stands on the board.
+        {"particles\\bomb1.psi", S, 14, -1, 0.7, 14, -30, 0.5, 0.1, fire, 0},
+        {"particles\\bomb2.psi", S, 14, -1, 0.7, 14, -30, 0.5, 0.1, ice, 0},
         {"particles\\bomb_mech_explosion.psi", P, 500, 0.1, 0.8, 200, 200, 1.2, 2.2, stone, 1},
         {"particles\\bomb_mech_explosion2.psi", P, 500, 0.1, 0.8, 200, 200, 1.2, 2.2, wood, 1},
     };

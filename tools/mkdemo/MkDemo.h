@@ -17,6 +17,8 @@ bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
+// The bomb buttons' and the cannons' pictures.
+bool GenerateDemoMatch3Bombs(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
 // The find-the-difference layouts, their picture pairs and the level's HUD pictures.
