@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 #include "city/Game.h"
@@ -26,81 +26,19 @@
 #include "runtime/Profiles.h"
 #include "runtime/Shell.h"
 #include "support/EngineHarness.h"
+#include "support/RunVideo.h"
 #include "support/TestFolders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double FrameTime = 1.0 / 60.0;
-
-// The scripted video with a clock of one frame per presented frame and a look at the game before each
-// frame is presented; clicks are given in logical coordinates.
-class CFtdRunVideo final : public plat::IVideo {
-public:
-    CFtdRunVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
-    bool Init() override { return script.Init(); }
-    void Shutdown() override { script.Shutdown(); }
-    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
-    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
-    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
-    void DestroyWindow() override { script.DestroyWindow(); }
-    bool HasWindow() const override { return script.HasWindow(); }
-    void ShowWindow() override { script.ShowWindow(); }
-    void* WindowHandle() override { return script.WindowHandle(); }
-    bool HasGL() const override { return script.HasGL(); }
-    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
-    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
-    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
-    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
-    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
-    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
-    void SwapBuffers() override {
-        if (onFrame) onFrame(script.Frames());
-        script.SwapBuffers();
-        clock_->Advance(FrameTime);
-    }
-    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
-    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
-    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
-    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
-
-    // Move, press and release on the logical point, the logical screen fitted and centred in the window.
-    void ClickAt(int frame, double x, double y) {
-        int w = 1024, h = 768;
-        script.GetWindowSize(&w, &h);
-        const double k = std::min(w / 1024.0, h / 768.0);
-        plat::PlatformEvent move;
-        move.type = plat::PlatformEvent::MouseMove;
-        move.x = int((w - 1024 * k) / 2 + x * k);
-        move.y = int((h - 768 * k) / 2 + y * k);
-        plat::PlatformEvent down = move;
-        down.type = plat::PlatformEvent::MouseDown;
-        down.button = 1;
-        plat::PlatformEvent up = down;
-        up.type = plat::PlatformEvent::MouseUp;
-        script.At(frame, move);
-        script.At(frame + 1, down);
-        script.At(frame + 2, up);
-    }
-
-    CScriptedVideo script;
-    std::function<void(int frame)> onFrame;
-
-private:
-    plat::CScriptedClock* clock_;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using CFtdRunVideo = CRunScriptVideo;
 
 // The row of the demo table's first find-the-difference level (rows count from 1), 0 for none.
 int FirstHogRow() {
-    const std::string table = ReadFile(std::string(QM_DEMO_DATA_DIR) + "/level/levels.xml");
+    std::ifstream in(std::string(QM_DEMO_DATA_DIR) + "/level/levels.xml", std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::regex row("<(Level|Mahjong|Hog|Solitaire)[ />]");
     int n = 0;
     for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
@@ -141,7 +79,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
         seed.ClearInitStatus();
         ASSERT_TRUE(seed.Save());
         const std::string path = folders.user.File("Profiles.dat");
-        std::string saved = ReadFile(path);
+        std::string saved = folders.user.Read("Profiles.dat");
         const size_t at = saved.find(" level=\"1\"");
         ASSERT_NE(at, std::string::npos) << saved;
         saved.replace(at, 10, " level=\"" + std::to_string(hogRow) + "\"");
@@ -258,7 +196,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
     EXPECT_EQ(hogAfter, hogBefore + 1);
     EXPECT_EQ(coinsAfter, coinsBefore + differences);
     EXPECT_EQ(levelAfter, hogRow + 1);
-    const std::string saved = ReadFile(folders.user.File("Profiles.dat"));
+    const std::string saved = folders.user.Read("Profiles.dat");
     EXPECT_NE(saved.find("CoinsCount=\"" + std::to_string(coinsAfter) + "\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("HogCompleted=\"" + std::to_string(hogAfter) + "\""), std::string::npos) << saved;
     EXPECT_NE(saved.find(" level=\"" + std::to_string(hogRow + 1) + "\""), std::string::npos) << saved;
