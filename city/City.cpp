@@ -525,7 +525,9 @@ void CCity::Update(double dt) {
         PlaySample(rainSample);
 }
 
-// ---------------------------------------------------------------- building animations
+// ---------------------------------------------------------------------------------------------------------
+// Building animations
+// ---------------------------------------------------------------------------------------------------------
 
 void CCity::AnimateBuildings(double dt) {
     if (g_profiles && g_profiles->GetClouds()) {

@@ -14,7 +14,9 @@ class CMessage;
 class CMainMenu;
 
 struct CGameSeams {
-    // ---- walking ghosts (g_smallGhosts) ----
+    // -----------------------------------------------------------------------------------------------------
+    // Walking ghosts (g_smallGhosts)
+    // -----------------------------------------------------------------------------------------------------
     void (*createGhosts)();
     void (*deleteGhosts)();
     bool (*ghostsExist)();
@@ -25,7 +27,9 @@ struct CGameSeams {
     // A building was bought: its door becomes a place the ghosts walk to.
     void (*ghostsNoteBoughtBuilding)(int building);
 
-    // ---- the scenario player (the menu's scenario host) ----
+    // -----------------------------------------------------------------------------------------------------
+    // The scenario player (the menu's scenario host)
+    // -----------------------------------------------------------------------------------------------------
     void (*scenarioShow)(const char* file, int type);
     bool (*scenarioCanInteract)();
     bool (*scenarioRunning)();

@@ -174,7 +174,9 @@ TEST_F(Buildings, BuiltFlagsComeFromTheProfile) {
     EXPECT_FALSE(g_buildings->IsBuilt(31));
 }
 
-// ---------------------------------------------------------------- buying
+// ---------------------------------------------------------------------------------------------------------
+// Buying
+// ---------------------------------------------------------------------------------------------------------
 
 struct BuyCase {
     const char* what;
@@ -267,7 +269,9 @@ TEST_F(Buildings, AvailabilityFollowsNeedsAndCoins) {
 
 namespace {
 
-// ---------------------------------------------------------------- the city's pictures of the buildings
+// ---------------------------------------------------------------------------------------------------------
+// The city's pictures of the buildings
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(Buildings, CityPicturesFollowTheBuiltFlags) {
     // Building 2: ten Items, the built look 301..309 (type 0) and the plot 310 (type 1); building 3 unbuilt

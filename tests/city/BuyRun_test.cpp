@@ -12,8 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "city/Buildings.h"
+#include "app/Shell.h"
 #include "city/BuildingStrip.h"
+#include "city/Buildings.h"
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
@@ -23,7 +24,6 @@
 #include "platform/Video.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
-#include "runtime/Shell.h"
 #include "support/EngineHarness.h"
 #include "support/RunVideo.h"
 #include "support/TestFolders.h"
@@ -34,13 +34,12 @@ namespace fs = std::filesystem;
 
 constexpr int SeededCoins = 9;
 
-using CBuyRunVideo = CRunScriptVideo;
 
 // A click on the first clickable item of that id in the set, the set's origin included.
-bool ClickItem(CBuyRunVideo& video, int frame, CPicturesSet* set, int id) {
+bool ClickItem(CRunVideo& video, int frame, CPicturesSet* set, int id) {
     for (const CPictureItem& item : set->items) {
         if (item.id == id && item.hitX2 > item.hitX1) {
-            video.ClickAt(frame, (item.hitX1 + item.hitX2) / 2.0 + set->originX, (item.hitY1 + item.hitY2) / 2.0 + set->originY);
+            video.MoveAndClickLogicalAt(frame, (item.hitX1 + item.hitX2) / 2.0 + set->originX, (item.hitY1 + item.hitY2) / 2.0 + set->originY);
             return true;
         }
     }
@@ -58,7 +57,7 @@ bool BoardQuiet(const CM3& level) {
 }
 
 // The swap that makes a run nearest to a coin, clicked as a player would; false when there is none.
-bool ClickMoveNearACoin(CBuyRunVideo& video, int frame, CM3& m) {
+bool ClickMoveNearACoin(CRunVideo& video, int frame, CM3& m) {
     int best = -1, bc = 0, br = 0, bc2 = 0, br2 = 0;
     for (int c = 0; c < M3_COLS; ++c) {
         for (int r = 0; r < M3_ROWS; ++r) {
@@ -79,9 +78,9 @@ bool ClickMoveNearACoin(CBuyRunVideo& video, int frame, CM3& m) {
     if (best < 0) return false;
     double x, y;
     m.CellToScreen(bc, br, x, y);
-    video.ClickAt(frame, x + m.cellW / 2.0, y + m.cellH / 2.0);
+    video.MoveAndClickLogicalAt(frame, x + m.cellW / 2.0, y + m.cellH / 2.0);
     m.CellToScreen(bc2, br2, x, y);
-    video.ClickAt(frame + 4, x + m.cellW / 2.0, y + m.cellH / 2.0);
+    video.MoveAndClickLogicalAt(frame + 4, x + m.cellW / 2.0, y + m.cellH / 2.0);
     return true;
 }
 
@@ -94,7 +93,7 @@ double CityAlpha(int id) {
 }
 
 // Runs the program until it quits (or the frame limit); the hook sees each frame.
-void RunProgram(CBuyRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
+void RunProgram(CRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
     video.script.QuitAt(lastFrame);
     CScopedPlatform platform(&video, &clock);
     EXPECT_EQ(QuillmoorMain(), 0);
@@ -116,7 +115,9 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
         ASSERT_TRUE(seed.Save());
     }
 
-    // ---- the first run: to the city, the first level won, the strip's first building, Buy.
+    // -----------------------------------------------------------------------------------------------------
+    // The first run: to the city, the first level won, the strip's first building, Buy.
+    // -----------------------------------------------------------------------------------------------------
     int price = 0, builtItem = 0, plotItem = 0, coinsWon = -1, moves = 0;
     bool levelStarted = false, levelWon = false, stripClicked = false, buyMenuSeen = false, buyClicked = false;
     bool scrolledToSite = false, buildingShown = false, affordableBefore = true;
@@ -124,8 +125,8 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
-        CBuyRunVideo video(&sdl, &clock);
-        for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+        CRunVideo video(&sdl, &clock);
+        for (int frame : {30, 70, 220}) video.MoveAndClickLogicalAt(frame, 512, 384);
         int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
@@ -158,7 +159,7 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 }
                 // A player reads each blocking hint and clicks it away.
                 if (m->hint && m->hint->kind == 0 && m->hint->set && m->hint->set->alpha == 1.0) {
-                    video.ClickAt(frame + 1, 512, 384);
+                    video.MoveAndClickLogicalAt(frame + 1, 512, 384);
                     nextInput = frame + 20;
                     return;
                 }
@@ -183,7 +184,7 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 Shot("buy_run_city_before.png");
                 // Building 1 leads the strip and the level's coins pay for it: its icon takes a click.
                 EXPECT_LT(first.iconRect[0], first.iconRect[2]);
-                video.ClickAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
+                video.MoveAndClickLogicalAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
                 stripClicked = true;
             }
             if (menu->buyMenu && buyMenuSince < 0) {
@@ -224,15 +225,17 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     ASSERT_LE(price, coinsWon);
     EXPECT_EQ(coinsAfter, coinsWon - price);
 
-    // ---- the second run: the building stands.
+    // -----------------------------------------------------------------------------------------------------
+    // The second run: the building stands.
+    // -----------------------------------------------------------------------------------------------------
     bool builtOnRestart = false, lookOnRestart = false, plotGone = false;
     double stripOffset = -1, plotAlpha = -1;
     int coinsOnRestart = -1;
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
-        CBuyRunVideo video(&sdl, &clock);
-        for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+        CRunVideo video(&sdl, &clock);
+        for (int frame : {30, 70, 220}) video.MoveAndClickLogicalAt(frame, 512, 384);
         int logoSince = -1, citySince = -1;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;

@@ -139,7 +139,9 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- a season load
+// ---------------------------------------------------------------------------------------------------------
+// A season load
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, SeasonLoadShowsTheStoredWeatherAndClearsWhatTheSeasonForbids) {
     struct Case {
@@ -192,7 +194,9 @@ TEST_F(CityWeather, AClearSummerHasSunlightAndCalmCloudsOnlyWithTheirBuildings) 
     EXPECT_DOUBLE_EQ(city.citySet->FindItem(701)->anim.rateX, 1.0 / 300);
 }
 
-// ---------------------------------------------------------------- new weather
+// ---------------------------------------------------------------------------------------------------------
+// New weather
+// ---------------------------------------------------------------------------------------------------------
 
 struct Flags {
     bool rain, snow, rainbow, fog, leaves;
@@ -311,7 +315,9 @@ TEST_F(CityWeather, NewWeatherTakesItsDrawsInOrder) {
     }
 }
 
-// ---------------------------------------------------------------- the rainbow
+// ---------------------------------------------------------------------------------------------------------
+// The rainbow
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, ARainbowTurnedOffBeforeItsFirstFrameStaysOff) {
     CCity city;
@@ -342,7 +348,9 @@ TEST_F(CityWeather, AStrongRainbowSettlesTowardAGentleOneAndFadesWhenTurnedOff) 
     EXPECT_EQ(city.citySet->GetItemAlpha(750), 0);
 }
 
-// ---------------------------------------------------------------- coin ghosts
+// ---------------------------------------------------------------------------------------------------------
+// Coin ghosts
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, LitGhostsBurnAndAClearedOneStops) {
     g_profiles->SetRandomCoinStatus(2, true);
@@ -413,7 +421,9 @@ TEST_F(CityWeather, GhostsAboveAndBelowTheScreenLandTheirCoinsInTheBand) {
     }
 }
 
-// ---------------------------------------------------------------- the coins' flight
+// ---------------------------------------------------------------------------------------------------------
+// The coins' flight
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, EachOfAGhostsThreeCoinsPaysOneWhenItReachesTheCounter) {
     g_profiles->SetRandomCoinStatus(1, true);
@@ -476,7 +486,9 @@ TEST_F(CityWeather, CoinsInFlightArePaidWhenTheCityGoes) {
     }
 }
 
-// ---------------------------------------------------------------- summer flyers
+// ---------------------------------------------------------------------------------------------------------
+// Summer flyers
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, SummerFlyersWaitThenFlyAndStartAfreshAtASeasonLoad) {
     g_profiles->SetSeason(2);
@@ -516,7 +528,9 @@ TEST_F(CityWeather, SummerFlyersWaitThenFlyAndStartAfreshAtASeasonLoad) {
     EXPECT_EQ(city.flyers[0].state, state);
 }
 
-// ---------------------------------------------------------------- the frame and the menu
+// ---------------------------------------------------------------------------------------------------------
+// The frame and the menu
+// ---------------------------------------------------------------------------------------------------------
 
 // The flyers and the rainbow move on every frame; the coins only while no render is in progress.
 TEST_F(CityWeather, UnderARenderOnlyTheFlyersAndTheRainbowMove) {
@@ -641,7 +655,9 @@ TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- building pictures at the first load
+// ---------------------------------------------------------------------------------------------------------
+// Building pictures at the first load
+// ---------------------------------------------------------------------------------------------------------
 
 // The season load starts a fade on every picture of a built building; the plot, hidden at once right after,
 // must not fade back in over the finished house.

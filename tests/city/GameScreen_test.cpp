@@ -90,7 +90,9 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- the first name
+// ---------------------------------------------------------------------------------------------------------
+// The first name
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(GameScreen, FirstStartAsksForANameThatBecomesProfileZeroAndIsSaved) {
     CGame* game = StartGame();
@@ -134,7 +136,9 @@ TEST_F(GameScreen, SecondStartGoesStraightToTheMenusOfTheStoredPlayer) {
     ASSERT_NE(g_city, nullptr);
 }
 
-// ---------------------------------------------------------------- typing
+// ---------------------------------------------------------------------------------------------------------
+// Typing
+// ---------------------------------------------------------------------------------------------------------
 
 struct KeyCase {
     const char* start;    // the name before the key ("*" keeps the proposed name with replace on)
@@ -192,7 +196,9 @@ TEST_F(GameScreen, EnterOnAnEmptyNameConfirmsTheProposedNameAndLaterTypingIsIgno
     EXPECT_STREQ(dialog.name, "Player2");
 }
 
-// ---------------------------------------------------------------- the player list
+// ---------------------------------------------------------------------------------------------------------
+// The player list
+// ---------------------------------------------------------------------------------------------------------
 
 class PlayerList : public GameScreen {
 protected:
@@ -303,7 +309,9 @@ TEST_F(PlayerList, ClosingWithoutAChangeDoesNotRebuild) {
     EXPECT_EQ(game->mainMenu, menu);
 }
 
-// ---------------------------------------------------------------- the level flow
+// ---------------------------------------------------------------------------------------------------------
+// The level flow
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyThose) {
     drawing.AddFile("level\\levels.xml", "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/></Levels>");
@@ -368,7 +376,9 @@ TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     EXPECT_EQ(g_picturesSets.size(), setsBefore);
 }
 
-// ---------------------------------------------------------------- the city
+// ---------------------------------------------------------------------------------------------------------
+// The city
+// ---------------------------------------------------------------------------------------------------------
 
 class CityRules : public GameScreen {
 protected:

@@ -24,7 +24,7 @@
 #include "runtime/Globals.h"
 #include "runtime/Profile.h"
 #include "runtime/Profiles.h"
-#include "runtime/Shell.h"
+#include "app/Shell.h"
 #include "support/EngineHarness.h"
 #include "support/RunVideo.h"
 #include "support/TestFolders.h"
@@ -32,8 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-using CFtdRunVideo = CRunScriptVideo;
 
 // The row of the demo table's first find-the-difference level (rows count from 1), 0 for none.
 int FirstHogRow() {
@@ -88,9 +86,9 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
 
     plat::CSdlVideo sdl;
     plat::CScriptedClock clock;
-    CFtdRunVideo video(&sdl, &clock);
+    CRunVideo video(&sdl, &clock);
     video.script.QuitAt(9000);  // a safety net: the run quits itself once back in the town
-    for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+    for (int frame : {30, 70, 220}) video.ClickAt(frame);
 
     int logoSince = -1, citySince = -1, levelSince = -1, nextInput = 0, backAt = -1, found = 0, missAt = -1;
     int coinsBefore = -1, coinsAfter = -1, differences = 0, hogBefore = -1, hogAfter = -1, levelAfter = -1;
@@ -102,7 +100,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
         if (menu->logoMenu && !menu->cityMenu) {
             if (logoSince < 0) logoSince = frame;
             // The logo menu's "To the Town", once it has slid in.
-            if (frame == logoSince + 80) video.ClickAt(frame + 1, 512, 328);
+            if (frame == logoSince + 80) video.MoveAndClickLogicalAt(frame + 1, 512, 328);
         }
         if (menu->cityMenu && citySince < 0) citySince = frame;
         if (!playClicked && citySince >= 0 && frame == citySince + 120) {
@@ -110,7 +108,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
             hogBefore = g_profiles->GetProfile(0)->HogCompleted;
             double x = 0, y = 0;
             ASSERT_TRUE(ItemCentre(menu->cityMenu, 1, x, y));
-            video.ClickAt(frame + 1, x, y);
+            video.MoveAndClickLogicalAt(frame + 1, x, y);
             playClicked = true;
         }
         CFtd* level = menu->ftd;
@@ -127,7 +125,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
                 if (level->hint->set && level->hint->set->alpha == 1.0) {
                     introSeen = true;
                     Shot("ftd_intro_hint.png");
-                    video.ClickAt(frame + 1, 512, 384);
+                    video.MoveAndClickLogicalAt(frame + 1, 512, 384);
                     nextInput = frame + 30;
                 }
                 return;
@@ -135,7 +133,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
             if (frame < levelSince + 150) return;
             double hx = 0, hy = 0;
             if (!trailSeen && level->hintCharge >= 1 && ItemCentre(level->hud, CFtd::ID_HINT, hx, hy)) {
-                video.ClickAt(frame + 1, hx, hy);
+                video.MoveAndClickLogicalAt(frame + 1, hx, hy);
                 nextInput = frame + 4;
                 trailSeen = true;
                 return;
@@ -147,7 +145,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
             if (missAt < 0) {
                 // A click on empty sky of the right picture finds nothing.
                 missAt = frame;
-                video.ClickAt(frame + 1, 512 + 30, 70);
+                video.MoveAndClickLogicalAt(frame + 1, 512 + 30, 70);
                 nextInput = frame + 6;
                 return;
             }
@@ -157,7 +155,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
                 if (d.coin || level->states[i].state != 1) continue;
                 // Every other one found in the right picture.
                 const double side = (found % 2) ? 512 : 0;
-                video.ClickAt(frame + 1, d.xh + d.width / 2.0 + side, d.yh + d.height / 2.0);
+                video.MoveAndClickLogicalAt(frame + 1, d.xh + d.width / 2.0 + side, d.yh + d.height / 2.0);
                 ++found;
                 nextInput = frame + 20;
                 if (found == 4) Shot("ftd_found.png");
