@@ -1,6 +1,6 @@
-// DemoFtd.cpp: the find-the-difference levels: two painted scenes (a garden, a street) whose right picture
-// lacks, recolours or moves some objects, the patches that make the left picture, a coin spot each, the
-// layout file "ftd\layouts.xml" and the HUD's own pictures (bars, picture frame, hint flask).
+// DemoFtd.cpp: the find-the-difference levels: three painted scenes (a garden, a street, a room) whose
+// right picture lacks, recolours or moves some objects, the patches that make the left picture, a coin
+// spot each, the layout file "ftd\layouts.xml" and the HUD's own pictures (bars, frame, hint flask).
 //
 // Each scene is a list of objects painted over a ground. A difference is one object as the left picture
 // shows it and as the right one does (absent, another colour, another place). The right picture is the
@@ -229,6 +229,47 @@ void Sign(CDemoImage& img, double x, double y, const char* text, DemoRgba board)
     PaintText(&img, text, x + 8, y + 19, 15, true, Rgb(255, 250, 235));
 }
 
+void Clock(CDemoImage& img, double x, double y) {
+    PaintEllipse(img, x, y, 26, 26, Rgb(120, 80, 40));
+    PaintEllipse(img, x, y, 21, 21, Rgb(250, 245, 230));
+    for (int k = 0; k < 12; ++k) {
+        const double a = k * Pi / 6;
+        PaintEllipse(img, x + 17 * std::cos(a), y + 17 * std::sin(a), 1.6, 1.6, Rgb(60, 50, 40));
+    }
+    PaintLine(img, x, y, x, y - 14, 2.5, Rgb(40, 30, 20));
+    PaintLine(img, x, y, x + 10, y + 4, 2.5, Rgb(40, 30, 20));
+}
+
+void Painting(CDemoImage& img, double x, double y, DemoRgba sky) {
+    PaintRect(img, x, y, x + 80, y + 60, Rgb(190, 150, 60));
+    PaintRect(img, x + 6, y + 6, x + 74, y + 54, sky);
+    PaintPolygon(img, {{x + 6, y + 54}, {x + 30, y + 24}, {x + 48, y + 40}, {x + 60, y + 30}, {x + 74, y + 54}},
+                 Rgb(80, 130, 70));
+}
+
+void TableLamp(CDemoImage& img, double x, double base, DemoRgba shade) {
+    PaintRect(img, x - 14, base - 6, x + 14, base, Rgb(80, 60, 50));
+    PaintRect(img, x - 3, base - 50, x + 3, base - 6, Rgb(80, 60, 50));
+    PaintPolygon(img, {{x - 14, base - 80}, {x + 14, base - 80}, {x + 26, base - 48}, {x - 26, base - 48}}, shade);
+}
+
+void Book(CDemoImage& img, double x, double base, DemoRgba cover) {
+    PaintRect(img, x, base - 40, x + 12, base, cover);
+    PaintRect(img, x + 2, base - 34, x + 10, base - 30, Rgb(240, 220, 150));
+}
+
+void Cup(CDemoImage& img, double x, double base, DemoRgba colour) {
+    PaintPolygon(img, {{x - 10, base - 20}, {x + 10, base - 20}, {x + 8, base}, {x - 8, base}}, colour);
+    PaintLine(img, x + 10, base - 16, x + 15, base - 10, 3, colour);
+    PaintLine(img, x + 15, base - 10, x + 9, base - 4, 3, colour);
+}
+
+void Ball(CDemoImage& img, double x, double y, DemoRgba colour) {
+    PaintEllipse(img, x, y, 18, 18, colour);
+    PaintLine(img, x - 18, y, x + 18, y, 3, Rgb(250, 250, 250));
+    PaintEllipse(img, x - 6, y - 7, 4, 3, PaintShade(colour, 1.4));
+}
+
 // ---------------------------------------------------------------- the scenes
 
 Scene Garden() {
@@ -312,6 +353,55 @@ Scene Street() {
         {[](CDemoImage& i) { Pot(i, 120, 380, Rgb(200, 110, 70)); }, nullptr},
     };
     s.coinSpots = {{[](CDemoImage& i) { Chest(i, 300, 414, false); }, [](CDemoImage& i) { Chest(i, 300, 414, true); }}};
+    return s;
+}
+
+Scene Room() {
+    Scene s;
+    s.level = 3;
+    s.ground = [](CDemoImage& img) {
+        // Striped wallpaper, a wooden floor and a rug.
+        PaintRect(img, 0, 0, SceneW, 390, [](double x, double) {
+            return (int(x) / 25) % 2 ? Rgb(236, 214, 186) : Rgb(226, 200, 170);
+        });
+        PaintRect(img, 0, 390, SceneW, SceneH, [](double x, double y) {
+            const double plank = (int(y - 390) / 34) % 2 ? 0.92 : 1.0;
+            return PaintShade(Rgb(170, 110, 60), plank * (0.92 + 0.12 * PaintNoise(x, y, 40, 5)));
+        });
+        PaintRect(img, 0, 384, SceneW, 394, Rgb(120, 80, 45));
+        PaintEllipse(img, 250, 490, 170, 48, Rgb(150, 50, 60));
+        PaintEllipse(img, 250, 490, 140, 36, Rgb(190, 80, 80));
+        // The window with its curtains, the shelf, the table and the sofa.
+        PaintRect(img, 300, 60, 460, 220, Rgb(250, 250, 245));
+        PaintRect(img, 308, 68, 452, 212, Rgb(150, 200, 240));
+        PaintLine(img, 380, 68, 380, 212, 5, Rgb(250, 250, 245));
+        PaintRect(img, 286, 50, 314, 240, Rgb(90, 120, 170));
+        PaintRect(img, 446, 50, 474, 240, Rgb(90, 120, 170));
+        PaintRect(img, 292, 224, 468, 232, Rgb(200, 170, 130));
+        PaintRect(img, 20, 150, 180, 160, Rgb(120, 80, 45));
+        Book(img, 30, 150, Rgb(60, 90, 160));
+        Book(img, 44, 150, Rgb(170, 60, 50));
+        Book(img, 86, 150, Rgb(200, 170, 60));
+        PaintRect(img, 340, 330, 480, 342, Rgb(120, 80, 45));
+        for (double lx : {348.0, 466.0}) PaintRect(img, lx, 342, lx + 6, 420, Rgb(100, 66, 38));
+        PaintRect(img, 20, 300, 230, 400, Rgb(90, 140, 110));
+        PaintRect(img, 10, 280, 40, 410, Rgb(70, 120, 90));
+        PaintRect(img, 210, 280, 240, 410, Rgb(70, 120, 90));
+        PaintRect(img, 30, 250, 220, 310, Rgb(80, 130, 100));
+    };
+    s.differences = {
+        {[](CDemoImage& i) { Clock(i, 220, 70); }, nullptr},
+        {[](CDemoImage& i) { Painting(i, 60, 40, Rgb(150, 200, 240)); }, [](CDemoImage& i) { Painting(i, 60, 40, Rgb(250, 170, 110)); }},
+        {[](CDemoImage& i) { Book(i, 58, 150, Rgb(60, 150, 80)); Book(i, 72, 150, Rgb(140, 60, 150)); }, [](CDemoImage& i) { Book(i, 58, 150, Rgb(60, 150, 80)); }},
+        {[](CDemoImage& i) { Pot(i, 330, 224, Rgb(200, 110, 70)); }, nullptr},
+        {[](CDemoImage& i) { TableLamp(i, 370, 330, Rgb(250, 210, 90)); }, [](CDemoImage& i) { TableLamp(i, 370, 330, Rgb(120, 190, 230)); }},
+        {[](CDemoImage& i) { Cup(i, 420, 330, Rgb(240, 240, 245)); }, [](CDemoImage& i) { Cup(i, 455, 330, Rgb(240, 240, 245)); }},
+        {[](CDemoImage& i) { Cat(i, 150, 500, Rgb(90, 90, 95)); }, nullptr},
+        {[](CDemoImage& i) { Ball(i, 300, 520, Rgb(220, 60, 60)); }, [](CDemoImage& i) { Ball(i, 300, 520, Rgb(60, 120, 220)); }},
+        {[](CDemoImage& i) { Balloon(i, 120, 196, Rgb(240, 200, 40)); }, nullptr},
+        {[](CDemoImage& i) { Butterfly(i, 400, 110, Rgb(240, 120, 200)); }, nullptr},
+    };
+    s.coinSpots = {{[](CDemoImage& i) { Chest(i, 420, 445, false); }, [](CDemoImage& i) { Chest(i, 420, 445, true); }}};
     return s;
 }
 
@@ -451,6 +541,7 @@ bool GenerateDemoFtd(const std::string& out) {
         "mkdemo. -->\n";
     bool ok = WriteScene(out, Garden(), layouts);
     ok = WriteScene(out, Street(), layouts) && ok;
+    ok = WriteScene(out, Room(), layouts) && ok;
     ok = WriteDemoText(out, "ftd\\layouts.xml", layouts) && ok;
     ok = PaintSave(Bar(1024, 56, true), out, "graph\\hog\\top_bar.png") && ok;
     ok = PaintSave(Bar(1024, 146, false), out, "graph\\hog\\bottom_bar.png") && ok;
