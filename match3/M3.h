@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/PicturesSet.h"
+#include "gui/PuzzleLevel.h"
 #include "match3/M3Bonus.h"
 #include "match3/M3Cell.h"
 #include "match3/M3Item.h"
@@ -103,7 +104,7 @@ struct CM3SwapCell {
     bool pending = false;
 };
 
-class CM3 : public CMessage {
+class CM3 : public CMessage, public CPuzzleLevel {
 public:
     CM3();
     ~CM3() override;
@@ -149,9 +150,11 @@ public:
     bool IsCellSelectable(int col, int row) const;
     bool CanSwap(int c1, int r1, int c2, int r2);
     bool CanAcceptInput() const;
-    void OnMouseDown(double x, double y);
-    void OnMouseMove(double x, double y);
+    void OnMouseDown(double x, double y) override;
+    void OnMouseMove(double x, double y) override;
+    void OnMouseUp(double, double) override { StopDrag(); }
     void StopDrag() { dragging = false; }
+    int EndMessage() const override { return 1115; }
     void ClearSelection() { selected = dragging = false; }
     void DoSwap(int c1, int r1, int c2, int r2);
     void SnapshotItems(CM3Snapshot& snap) const;
@@ -201,7 +204,7 @@ public:
     // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
     // the end test for coins, idle time and shuffle. The start sequence, play clock, dialogs and HUD of
     // the level flow wrap around it.
-    void Update(double dt);
+    void Update(double dt) override;
     // The start sequence of the level flow clears the lock; until it lands the harness calls this.
     void FinishStartSequence() { startLock = false; }
     // Coins on rows 0 to 10, as the end test counts them.
@@ -371,7 +374,7 @@ public:
     // -----------------------------------------------------------------------------------------------------
     // Drawing (M3Render.cpp)
     // -----------------------------------------------------------------------------------------------------
-    void Render();
+    void Render() override;
     void RenderBorder(double alpha);
     void DrawBorderPiece(double x, double y, const CPicture* picture, double dx, double dy, double w, double h,
                          double alpha) const;
