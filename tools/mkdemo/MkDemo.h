@@ -22,3 +22,4 @@ bool GenerateDemoMatch3Bombs(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
 bool GenerateDemoAchievements(const std::string& outDir);
+bool GenerateDemoMahjong(const std::string& outDir);

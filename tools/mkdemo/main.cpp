@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoMatch3Hud(out) && ok;
     ok = GenerateDemoHints(out) && ok;
     ok = GenerateDemoAchievements(out) && ok;
+    ok = GenerateDemoMahjong(out) && ok;
     return ok ? 0 : 1;
 }
