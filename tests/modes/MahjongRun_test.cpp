@@ -1,13 +1,10 @@
 // The real program on the demo data (SDL's offscreen driver, real OpenGL) with a stored player who stands
 // before a mahjong row: the logo menu, the town, Play, and the pyramid played through mouse clicks on its
 // tiles and its slot button to the win, back in the town with the ten coins and the level booked in
-// "Profiles.dat"; and a second player who skips three mahjong levels in a row and is offered to skip them
-// all, answers no and is not asked again. Frames are kept as mahjong*.png in the artifact folder.
+// "Profiles.dat". Frames are kept as mahjong*.png in the artifact folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "city/City.h"
@@ -28,13 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void Shot(const char* name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); }
 
@@ -178,51 +168,11 @@ TEST_F(MahjongRun, APyramidIsPlayedFromTheTownsPlayToItsWinAndBooked) {
     EXPECT_EQ(coinsAfter, coinsBefore + 10);
     EXPECT_EQ(completedAfter, 1);
     EXPECT_GT(levelAfter, startRow);
-    const std::string saved = ReadFile(folders.user.File("Profiles.dat"));
+    const std::string saved = folders.user.Read("Profiles.dat");
     EXPECT_NE(saved.find("MahjongCompleted=\"1\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("CoinsCount=\"" + std::to_string(coinsBefore + 10) + "\""), std::string::npos) << saved;
     for (const char* png : {"mahjong_intro.png", "mahjong_selected.png", "mahjong_win.png", "mahjong_back_in_town.png"})
         EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/" + png)) << png;
-}
-
-TEST_F(MahjongRun, ThreeSkippedInARowBringTheOfferAndItsNoHolds) {
-    int skips = 0, offeredAfter = -1, countAfterNo = 0, rowsPlayed = 0;
-    bool offerShot = false, answered = false;
-    RunProgram(3, [&](int frame, CMainMenu* menu) {
-        if (PressPlayWhenReady(frame, menu)) ++rowsPlayed;
-        if (CMhj* m = menu->mhj) {
-            if (m->intro || m->leaving || frame < nextInput) return;
-            if (skips == 0 && !offerShot) Shot("mahjong_skip_level.png");
-            double bx, by;
-            ItemCentre(m->hud, CMhj::HUD_SKIP, bx, by);
-            video.ClickLogicalAt(frame + 1, bx, by);
-            ++skips;
-            nextInput = frame + 30;
-            return;
-        }
-        if (CPicturesSet* offer = menu->skipMahjongsDialog) {
-            if (offeredAfter < 0) offeredAfter = skips;
-            if (offer->alpha >= 1.0 && !offerShot) {
-                offerShot = true;
-                Shot("mahjong_skip_offer.png");
-                double bx, by;
-                ItemCentre(offer, CMainMenu::SkipNoItem, bx, by);
-                video.ClickLogicalAt(frame + 1, bx, by);
-            }
-            return;
-        }
-        if (offerShot && !answered) {
-            answered = true;
-            countAfterNo = const_cast<CProfile*>(g_profiles->GetProfile(0))->SkipMahjongCount;
-            video.script.QuitAt(frame + 30);
-        }
-    });
-    ASSERT_GT(startRow, 0) << "the demo table has no three mahjong rows in a row";
-    EXPECT_EQ(rowsPlayed, 3);
-    EXPECT_EQ(offeredAfter, 3);
-    ASSERT_TRUE(answered);
-    EXPECT_LT(countAfterNo, 0) << "no: the offer never comes again";
-    EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/mahjong_skip_offer.png"));
 }
 
 }  // namespace

@@ -38,65 +38,28 @@ double SlabDepth(double x, double y) {
     return -1;
 }
 
-uint8_t Byte(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
-
-// Each pixel from shade(x, y) -> straight-alpha colour, supersampled 3 x 3.
-template <class Shade>
-CDemoImage Paint(int w, int h, Shade shade) {
-    CDemoImage img(w, h);
-    constexpr int SS = 3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < SS; ++sy)
-                for (int sx = 0; sx < SS; ++sx) {
-                    double c[4] = {0, 0, 0, 0};
-                    shade(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS, c);
-                    r += c[0] * c[3];
-                    g += c[1] * c[3];
-                    b += c[2] * c[3];
-                    a += c[3];
-                }
-            DemoRgba& p = img.At(x, y);
-            p.a = Byte(a / (SS * SS));
-            if (a > 0) {
-                p.r = Byte(r / a);
-                p.g = Byte(g / a);
-                p.b = Byte(b / a);
-            }
-        }
-    return img;
-}
-
-void Set(double* c, double r, double g, double b, double a) {
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
-
 // The blank tile: jade back, an ivory layer, the ivory face lit from the top left with a thin rim.
 CDemoImage BlankTile() {
-    return Paint(TileW, TileH, [](double x, double y, double* c) {
+    return PaintSupersampled(TileW, TileH, [](double x, double y, double* c) {
         const double f = FaceDistance(x, y);
         if (f <= 0) {
             const double light = 1.0 - 0.12 * ((x - FaceX0) / (FaceX1 - FaceX0) + (y - FaceY0) / (FaceY1 - FaceY0));
             if (f > -1.6) {
-                Set(c, 0.62 * light, 0.56 * light, 0.45 * light, 1);  // the face's rim
+                PaintSetRgba(c, 0.62 * light, 0.56 * light, 0.45 * light, 1);  // the face's rim
                 return;
             }
             const double inner = std::clamp(-f / 6, 0.0, 1.0);
             const double k = light * (0.93 + 0.07 * inner);
-            Set(c, 0.99 * k, 0.96 * k, 0.86 * k, 1);
+            PaintSetRgba(c, 0.99 * k, 0.96 * k, 0.86 * k, 1);
             return;
         }
         const double t = SlabDepth(x, y);
         if (t < 0) return;
         if (t < 4) {
-            Set(c, 0.86, 0.80, 0.66, 1);  // the ivory under the face
+            PaintSetRgba(c, 0.86, 0.80, 0.66, 1);  // the ivory under the face
         } else {
             const double shade = 0.75 + 0.25 * (1 - (t - 4) / (Depth - 4));
-            Set(c, 0.12 * shade, 0.50 * shade, 0.38 * shade, 1);  // the jade back
+            PaintSetRgba(c, 0.12 * shade, 0.50 * shade, 0.38 * shade, 1);  // the jade back
         }
     });
 }
@@ -224,30 +187,30 @@ CDemoImage SymbolTile(int s) {
 
 // The whole tile's shape (face and slab) in one colour at one alpha: the masks.
 CDemoImage TileMask(double r, double g, double b, double a) {
-    return Paint(TileW, TileH, [=](double x, double y, double* c) {
-        if (FaceDistance(x, y) <= 0 || SlabDepth(x, y) >= 0) Set(c, r, g, b, a);
+    return PaintSupersampled(TileW, TileH, [=](double x, double y, double* c) {
+        if (FaceDistance(x, y) <= 0 || SlabDepth(x, y) >= 0) PaintSetRgba(c, r, g, b, a);
     });
 }
 
 // The gauge of the hint: a round glass flask 88 pixels across, filled with a glowing green; the level
 // clips it to its charge.
 CDemoImage Gauge(bool fill) {
-    return Paint(88, 102, [fill](double x, double y, double* c) {
+    return PaintSupersampled(88, 102, [fill](double x, double y, double* c) {
         const double dx = x - 44, dy = y - 54, d = std::sqrt(dx * dx + dy * dy);
         const bool neck = std::fabs(dx) < 12 && y < 14;
         if (d > 43 && !neck) return;
         if (fill) {
             if (neck || d > 39) return;
             const double glow = 0.6 + 0.4 * (1 - d / 39);
-            Set(c, 0.35 * glow, 0.95 * glow, 0.45 * glow, 0.92);
+            PaintSetRgba(c, 0.35 * glow, 0.95 * glow, 0.45 * glow, 0.92);
             return;
         }
         if (d > 39 || neck) {
-            Set(c, 0.95, 0.78, 0.35, 1);  // the brass rim
+            PaintSetRgba(c, 0.95, 0.78, 0.35, 1);  // the brass rim
             return;
         }
-        Set(c, 0.10, 0.14, 0.18, 0.55);  // the empty glass
-        if (dx < -10 && dy < -10 && d > 24 && d < 32) Set(c, 1, 1, 1, 0.5);
+        PaintSetRgba(c, 0.10, 0.14, 0.18, 0.55);  // the empty glass
+        if (dx < -10 && dy < -10 && d > 24 && d < 32) PaintSetRgba(c, 1, 1, 1, 0.5);
     });
 }
 
@@ -265,22 +228,22 @@ bool GenerateDemoMahjong(const std::string& out) {
         ok = PaintSave(TileMask(0.02, 0.03, 0.06, 0.13 * (k - 1)), out, name) && ok;
     }
     // The selection: a green wash over the face with a bright rim.
-    ok = PaintSave(Paint(TileW, TileH,
+    ok = PaintSave(PaintSupersampled(TileW, TileH,
                          [](double x, double y, double* c) {
                              const double f = FaceDistance(x, y);
                              if (f > 0) return;
-                             if (f > -3.5) Set(c, 0.3, 1.0, 0.35, 0.95);
-                             else Set(c, 0.35, 0.95, 0.4, 0.32);
+                             if (f > -3.5) PaintSetRgba(c, 0.3, 1.0, 0.35, 0.95);
+                             else PaintSetRgba(c, 0.35, 0.95, 0.4, 0.32);
                          }),
                    out, "graph\\pyramid\\Symbols\\MAHJONG_mask_green.png") &&
          ok;
     // The gloss of the face: light from the top left, gone by the middle.
-    ok = PaintSave(Paint(TileW, TileH,
+    ok = PaintSave(PaintSupersampled(TileW, TileH,
                          [](double x, double y, double* c) {
                              const double f = FaceDistance(x, y);
                              if (f > -1.5) return;
                              const double u = (x - FaceX0) / (FaceX1 - FaceX0), v = (y - FaceY0) / (FaceY1 - FaceY0);
-                             Set(c, 1, 1, 1, 0.32 * std::max(0.0, 1 - (u + v) * 1.1));
+                             PaintSetRgba(c, 1, 1, 1, 0.32 * std::max(0.0, 1 - (u + v) * 1.1));
                          }),
                    out, "graph\\pyramid\\Symbols\\TopEffect.png") &&
          ok;
@@ -296,51 +259,51 @@ bool GenerateDemoMahjong(const std::string& out) {
         ok = PaintSave(PaintOutlined(arrow, 2, PaintRgb(70, 35, 5)), out, "graph\\i\\iFace_arrow_bottom.png") && ok;
     }
     // The table: green felt in a dark wooden frame, darker toward the edges.
-    ok = PaintSave(Paint(1024, 768,
+    ok = PaintSave(PaintSupersampled(1024, 768,
                          [](double x, double y, double* c) {
                              const double edge = std::min(std::min(x, 1024 - x), std::min(y, 768 - y));
                              if (edge < 12) {
                                  const double grain = 0.85 + 0.15 * std::sin((x + y) / 7.0);
-                                 Set(c, 0.34 * grain, 0.2 * grain, 0.1 * grain, 1);
+                                 PaintSetRgba(c, 0.34 * grain, 0.2 * grain, 0.1 * grain, 1);
                                  return;
                              }
                              const double dx = (x - 470) / 620, dy = (y - 400) / 520;
                              const double k = 1.0 - 0.45 * (dx * dx + dy * dy);
                              const double weave = 0.97 + 0.03 * std::sin(x * 1.7) * std::sin(y * 1.7);
-                             Set(c, 0.07 * k * weave, 0.36 * k * weave, 0.22 * k * weave, 1);
+                             PaintSetRgba(c, 0.07 * k * weave, 0.36 * k * weave, 0.22 * k * weave, 1);
                          }),
                    out, "graph\\pyramid\\table.png") &&
          ok;
     // The slot: a sunken frame a tile fits in.
-    ok = PaintSave(Paint(124, 124,
+    ok = PaintSave(PaintSupersampled(124, 124,
                          [](double x, double y, double* c) {
                              const double d = RoundRect(x, y, 2, 2, 122, 122, 14);
                              if (d > 0) return;
-                             if (d > -5) Set(c, 0.93, 0.74, 0.3, 1);
-                             else Set(c, 0.03, 0.16, 0.1, 0.75);
+                             if (d > -5) PaintSetRgba(c, 0.93, 0.74, 0.3, 1);
+                             else PaintSetRgba(c, 0.03, 0.16, 0.1, 0.75);
                          }),
                    out, "graph\\pyramid\\slot.png") &&
          ok;
     ok = PaintSave(Gauge(false), out, "graph\\pyramid\\gauge_frame.png") && ok;
     ok = PaintSave(Gauge(true), out, "graph\\pyramid\\gauge.png") && ok;
     // The win glow: soft golden rays turning behind the win scene.
-    ok = PaintSave(Paint(420, 420,
+    ok = PaintSave(PaintSupersampled(420, 420,
                          [](double x, double y, double* c) {
                              const double dx = x - 210, dy = y - 210, d = std::sqrt(dx * dx + dy * dy);
                              if (d > 208) return;
                              const double rays = 0.5 + 0.5 * std::cos(12 * std::atan2(dy, dx));
                              const double fall = std::max(0.0, 1 - d / 208);
-                             Set(c, 1, 0.88, 0.45, fall * (0.35 + 0.65 * rays) * 0.9);
+                             PaintSetRgba(c, 1, 0.88, 0.45, fall * (0.35 + 0.65 * rays) * 0.9);
                          }),
                    out, "graph\\pyramid\\win_glow.png") &&
          ok;
     // The small hint panel that points at a tile.
-    ok = PaintSave(Paint(320, 96,
+    ok = PaintSave(PaintSupersampled(320, 96,
                          [](double x, double y, double* c) {
                              const double d = RoundRect(x, y, 2, 2, 318, 94, 16);
                              if (d > 0) return;
-                             if (d > -3) Set(c, 0.95, 0.78, 0.3, 1);
-                             else Set(c, 0.16, 0.1, 0.05, 0.92);
+                             if (d > -3) PaintSetRgba(c, 0.95, 0.78, 0.3, 1);
+                             else PaintSetRgba(c, 0.16, 0.1, 0.05, 0.92);
                          }),
                    out, "graph\\pyramid\\hint_small.png") &&
          ok;
