@@ -199,9 +199,10 @@ void CMainMenu::AwardAchievement(int id) {
 bool CMainMenu::PlayAllowed() {
     if (Built(30)) return true;
     const int coins = g_profiles ? g_profiles->GetCoins() : 0;
-    if (coins > 250) return false;
-    if (BuiltCount(1, 29) >= 28 && coins > 179) return false;
-    return true;
+    const bool saving = coins > 250 || (BuiltCount(1, 29) >= 28 && coins > 179);
+    // Coins hold Play back only while they can buy something: a player saving for a dearer building has
+    // to play on, or the town could never be finished.
+    return !saving || !(g_buildings && g_buildings->CanBuyAny(coins));
 }
 
 // ---------------------------------------------------------------------------------------------------------

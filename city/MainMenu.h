@@ -81,7 +81,7 @@ public:
     // The new-achievement highlights die away once the dialog has been open a while.
     void UpdateAchievementsDialog(double dt);
     void ReturnToCity();
-    // The play rule: building 30 built, or not too many coins held while plots are free.
+    // The play rule: building 30 built, or not too many coins held while they can buy a building.
     static bool PlayAllowed();
     // The city menu's progress bar for n built buildings: the visible fraction and how many stage marks
     // (items 40 to 43) show.

@@ -13,7 +13,8 @@ CM3LevelResult ReadResult(const CM3* m3) {
     r.bonusesUsed = m3->bonusesUsed;
     r.timedMode = m3->timedMode;
     r.movesLimitMode = m3->movesLimitMode;
-    // Ladybugs come with their own rules; until then no level has them.
+    r.zhukLevel = m3->zhukLevel;
+    r.zhukScared = m3->zhukScared;
     return r;
 }
 

@@ -31,6 +31,8 @@ class COptions;
 class CSoundSample;
 class CParticleSystemInfo;
 class CBeamInfo;
+class CFlyingObject;
+class CScenePlayer;
 class CM3;
 
 extern CM3* g_m3;
@@ -65,7 +67,23 @@ struct CM3Pictures {
     CPicture* coinRight = nullptr;
     CPicture* key = nullptr;
     CPicture* drop = nullptr;
+    CPicture* torch = nullptr;
+    CPicture* zhukShadow = nullptr;  // the ladybug's dark patch
 };
+
+// One ladybug flying off the board; the slot is free while it has no animation.
+struct CM3ZhukFlight {
+    CFlyingObject* path = nullptr;
+    CScenePlayer* anim = nullptr;
+    double angle = 0;  // degrees, 0 to 360
+    double x = 0, y = 0;
+};
+
+// The turning curve of a walking ladybug: 0 at the start, 1 from the end of `duration` on, overshooting
+// by up to 11 % between.
+double ZhukTurnCurve(double t, double duration);
+// The side a ladybug facing `degrees` flies off to: 0 up, 1 left, 2 down, 3 right (the nearest quadrant).
+int ZhukFlightSide(double degrees);
 
 struct CM3TileSet {
     CPicture* tile = nullptr;
@@ -294,6 +312,39 @@ public:
     CPicture* bonusPictures[5] = {};
     // Set while the board is torn down: pieces deleted with it touch no cell.
     bool tearingDown = false;
+
+    // -----------------------------------------------------------------------------------------------------
+    // Fire and fog (M3Fire.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    void PlaceFog(int col, int row);
+    // Once per accepted swap: the fires' move counters.
+    void TickCellCounters();
+    void ClearFogNearMatches(const CM3Mask& mask);
+    // Sets matched cells next to a torch or a fire alight, pass by pass; thaws frozen coins beside them.
+    void SpreadFire(const CM3Mask& mask, bool playerMove);
+    // Every torch is hit; on level file 14 the torch hint opens.
+    void RemoveAllFireSources();
+
+    // -----------------------------------------------------------------------------------------------------
+    // Ladybugs (M3Zhuk.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    void PlaceZhuk(int col, int row);
+    void WakeZhuksNearMatches(const CM3Mask& mask);
+    // Once per accepted swap: the awake ladybugs' move counters.
+    void TickZhuks();
+    bool HasActiveZhuk(const CM3Cell* cell) const;
+    // Scares the ladybug that counts as on the cell into a flight; whether one left.
+    bool ScareZhuk(CM3Cell* cell, bool force);
+    void AddZhukFlight(CM3Cell* cell);
+    void UpdateZhukFlights(double dt);
+    void RenderZhukFlights() const;
+    void ClearZhukFlights();
+    // The ladybug walking into `target`, if any.
+    CM3Cell* ZhukWalkingInto(const CM3Cell& target) const;
+    bool zhukLevel = false;   // a ladybug was placed in this level
+    bool zhukScared = false;  // a ladybug was scared away in this level
+    bool flightsActive = false;
+    std::array<CM3ZhukFlight, 100> flights{};
 
     // -----------------------------------------------------------------------------------------------------
     // The blow a cell takes, bomb buttons and cannons (M3Damage.cpp, M3BombButton.cpp, M3Cannon.cpp)
