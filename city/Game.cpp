@@ -7,6 +7,7 @@
 #include "city/GameGUI.h"
 #include "city/GameSeams.h"
 #include "city/MainMenu.h"
+#include "city/SmallGhosts.h"
 #include "gui/DeferredDelete.h"
 #include "gui/WidgetMainWnd.h"
 #include "gui/WidgetManager.h"
@@ -51,10 +52,12 @@ void CGame::DeleteWorld() {
     CMainMenu* menu = mainMenu;
     mainMenu = nullptr;
     delete menu;
+    // The ghosts go while the city and the buildings they stand in are still there.
+    delete g_smallGhosts;
+    g_smallGhosts = nullptr;
     delete g_city;
     g_city = nullptr;
     g_gameSeams.deleteBuildings();
-    g_gameSeams.deleteGhosts();
     CEnterName* dialog = enterName;
     enterName = nullptr;
     delete dialog;
@@ -65,7 +68,9 @@ void CGame::Init() {
     g_gameSeams.createBuildings();
     g_city = new CCity;
     g_city->LoadResources();
-    g_gameSeams.createGhosts();
+    delete g_smallGhosts;
+    g_smallGhosts = new CSmallGhosts;
+    g_smallGhosts->Init();
     if (g_profiles && g_profiles->GetCount() > 0) {
         mainMenu = new CMainMenu;
         mainMenu->Init(this);
@@ -140,7 +145,7 @@ void CGame::Update(float dt, bool) {
     if (mainMenu) mainMenu->Update(dt);
     if (g_city) g_city->Update(dt);
     if (enterName) enterName->UpdateCaret(dt);
-    if (g_gameSeams.ghostsExist()) g_gameSeams.ghostsUpdate(dt);
+    if (g_smallGhosts) g_smallGhosts->Update(dt);
 }
 
 void CGame::Render() {

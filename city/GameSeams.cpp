@@ -23,20 +23,6 @@ CGameSeams Defaults() {
     s.stripScrollRight = [] {};
     s.stripScrollToFirstFree = [] {};
     s.stripHitTest = [](double, double) { return 0; };
-    s.createGhosts = [] {};
-    s.deleteGhosts = [] {};
-    s.ghostsExist = [] { return false; };
-    s.ghostsUpdate = [](double) {};
-    s.ghostsOnClick = [](double, double) {};
-    s.ghostsAddToCity = [](CPicturesSet*) {};
-    s.scenarioShow = [](const char*, int) {};
-    s.scenarioCanInteract = [] { return true; };
-    s.scenarioRunning = [] { return false; };
-    s.scenarioTakeAdvanced = [] { return false; };
-    s.scenarioTakeEnded = [](int) { return false; };
-    s.scenarioUpdate = [](double) {};
-    s.scenarioSet = []() -> CPicturesSet* { return nullptr; };
-    s.scenarioMessage = [](int, CPicturesSet*) {};
     s.showGetAchievement = [](CMainMenu*, int) {};
     s.showAchievements = [](CMainMenu*) {};
     s.updateAchievementsDialog = [](CMainMenu*, double) {};
@@ -70,6 +56,4 @@ void InstallGameSeams() {
         g_city->ScrollTo(x, targetId);
         g_city->buildingAppearing = true;
     };
-    // Stays null until the walking ghosts exist: they are the ones told of a bought building.
-    g_buildingsCity.noteBoughtBuilding = nullptr;
 }

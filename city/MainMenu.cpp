@@ -7,6 +7,8 @@
 
 #include "city/ChangeName.h"
 #include "city/City.h"
+#include "city/ScenarioHost.h"
+#include "city/SmallGhosts.h"
 #include "engine/EngineHooks.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Help.h"
@@ -66,6 +68,9 @@ CMainMenu::~CMainMenu() {
     delete achievementPopUp;
     delete skipMahjongsDialog;
     delete hint;
+    // The scene goes before the ghosts it may show.
+    delete scenarioHost;
+    scenarioHost = nullptr;
     changeName = nullptr;
     help = nullptr;
     options = nullptr;
@@ -92,7 +97,8 @@ void CMainMenu::Init(CMessage* listener) {
         noAudioNotice->Load("dialogs\\no_audio.xml");
         noAudioNotice->Show();
     }
-    scenarioHostExists = true;
+    delete scenarioHost;
+    scenarioHost = new CScenarioHost;
     popUpDelay = 0;
     g_mainMenu = this;
     if (g_soundSystem) {
@@ -150,7 +156,7 @@ void CMainMenu::ShowCityMenu() {
     idleTime = 0;
     cityMenuSlidOut = false;
     if (g_profiles && g_profiles->GetInitStatus()) {
-        g_gameSeams.scenarioShow("scenary\\begin.xml", 1);
+        ShowScenario("scenary\\begin.xml", 1);
         g_profiles->ClearInitStatus();
     }
     if (Built(1) && !Owned(1)) AwardAchievement(1);
@@ -161,14 +167,6 @@ void CMainMenu::ShowCityMenu() {
 void CMainMenu::AwardAchievement(int id) {
     if (g_profiles) g_profiles->SetAchievement(id, 1);
     g_gameSeams.showGetAchievement(this, id);
-}
-
-bool CMainMenu::PlayAllowed() {
-    if (Built(30)) return true;
-    const int coins = g_profiles ? g_profiles->GetCoins() : 0;
-    if (coins > 250) return false;
-    if (BuiltCount(1, 29) >= 28 && coins > 179) return false;
-    return true;
 }
 
 // ---------------------------------------------------------------- levels
@@ -256,20 +254,20 @@ void CMainMenu::StartFirstPending(bool withCalendarReady) {
     }
     if (withCalendarReady && pendingCalendarReady) {
         pendingCalendarReady = false;
-        g_gameSeams.scenarioShow("scenary\\calendar_ready.xml", 0);
+        ShowScenario("scenary\\calendar_ready.xml", 0);
     } else if (pendingClickCalendar) {
         pendingClickCalendar = false;
-        g_gameSeams.scenarioShow("scenary\\click_calendar.xml", 3);
+        ShowScenario("scenary\\click_calendar.xml", 3);
         if (g_city) g_city->ScrollTo(1024, 0);
     } else if (pendingGameOver) {
         pendingGameOver = false;
-        g_gameSeams.scenarioShow("scenary\\game_over.xml", 0);
+        ShowScenario("scenary\\game_over.xml", 0);
     } else if (pendingMoreChallenge) {
         pendingMoreChallenge = false;
-        g_gameSeams.scenarioShow("scenary\\more_chalenge.xml", 5);
+        ShowScenario("scenary\\more_chalenge.xml", 5);
     } else if (pendingNeedBuildCalendar) {
         pendingNeedBuildCalendar = false;
-        g_gameSeams.scenarioShow("scenary\\need_build_calendar.xml", 2);
+        ShowScenario("scenary\\need_build_calendar.xml", 2);
     }
 }
 
@@ -278,7 +276,7 @@ void CMainMenu::StartFirstPending(bool withCalendarReady) {
 void CMainMenu::CheckIdleState() {
     idleTime = 0;
     if (cityMenu && cityMenuSlidOut && !LevelRunning() && !achievementPopUp && !achievementsDialog &&
-        g_gameSeams.scenarioCanInteract() && !options && !skipMahjongsDialog && !help) {
+        ScenarioCanInteract() && !options && !skipMahjongsDialog && !help) {
         cityMenuSlidOut = false;
         cityMenu->StartShiftIn(cityMenu->shiftLength);
         cityMenu->Show();
@@ -290,9 +288,23 @@ bool CMainMenu::NoDialogOpen() const {
            !skipMahjongsDialog && !help;
 }
 
+void CMainMenu::ShowScenario(const char* file, int type) {
+    if (scenarioHost) scenarioHost->Show(file, type);
+}
+
+bool CMainMenu::ScenarioCanInteract() const { return !scenarioHost || scenarioHost->CanInteract(); }
+
+bool CMainMenu::ScenarioRunning() const { return scenarioHost && scenarioHost->Running(); }
+
+bool CMainMenu::TakeFlag(bool CScenarioHost::*flag) {
+    if (!scenarioHost || !(scenarioHost->*flag)) return false;
+    scenarioHost->*flag = false;
+    return true;
+}
+
 bool CMainMenu::CityClicksAllowed() const {
     return !LevelRunning() && cityMenu && !achievementsDialog && !buyMenu && !achievementPopUp &&
-           !g_gameSeams.scenarioRunning();
+           !ScenarioRunning();
 }
 
 // ---------------------------------------------------------------- per frame
@@ -350,9 +362,9 @@ void CMainMenu::Update(double dt) {
             PlaySample(achievementSample, 0, 1.0);
         }
     }
-    if (g_gameSeams.scenarioTakeAdvanced()) CheckIdleState();
+    if (scenarioHost && scenarioHost->TakeAdvanced()) CheckIdleState();
 
-    if (g_gameSeams.scenarioTakeEnded(1)) {
+    if (TakeFlag(&CScenarioHost::beginEnded)) {
         backToLogoMenu = false;
         if (cityMenu) {
             cityMenu->StartShiftOut();
@@ -360,11 +372,11 @@ void CMainMenu::Update(double dt) {
         }
         return;
     }
-    if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
+    if (TakeFlag(&CScenarioHost::needBuildCalendarEnded) && !Built(1)) {
         if (CPicturesSet* menu = g_gameSeams.showBuyMenu(1, this)) buyMenu = menu;
     }
-    if (g_gameSeams.scenarioTakeEnded(3)) g_gameSeams.showAchievements(this);
-    if (g_gameSeams.scenarioTakeEnded(5)) {
+    if (TakeFlag(&CScenarioHost::clickCalendarEnded)) g_gameSeams.showAchievements(this);
+    if (TakeFlag(&CScenarioHost::moreChallengeEnded)) {
         if (!options) {
             options = new COptions;
             options->Show(this, false);
@@ -374,18 +386,16 @@ void CMainMenu::Update(double dt) {
             hint->Create(this, "Hints\\for_bigger_challenge.xml", 0);
         }
     }
-    const bool helpEnded4 = g_gameSeams.scenarioTakeEnded(4);
-    const bool helpEnded6 = g_gameSeams.scenarioTakeEnded(6);
-    if ((helpEnded4 || helpEnded6) && !help) {
+    if (TakeFlag(&CScenarioHost::helpPageEnded) && !help) {
         help = new CHelp;
         help->Show(this, 8, false);
     }
 
     const bool covered = options || LevelRunning() || achievementPopUp || achievementsDialog || help ||
-                         skipMahjongsDialog || !g_gameSeams.scenarioCanInteract();
+                         skipMahjongsDialog || !ScenarioCanInteract();
     if (!cityMenuSlidOut && cityMenu && !LevelRunning() && !achievementPopUp && !achievementsDialog && !options &&
         !skipMahjongsDialog && !help) {
-        if (!g_gameSeams.scenarioRunning() && !buyMenu) idleTime += dt;
+        if (!ScenarioRunning() && !buyMenu) idleTime += dt;
         if (idleTime > 15) {
             cityMenuSlidOut = true;
             cityMenu->StartShiftOut();
@@ -406,7 +416,7 @@ void CMainMenu::Update(double dt) {
         char coins[16];
         std::snprintf(coins, sizeof coins, "%d", g_profiles ? g_profiles->GetCoins() : 0);
         cityMenu->SetItemText(38, coins);
-        g_gameSeams.scenarioUpdate(dt);
+        if (scenarioHost) scenarioHost->Update(dt);
     }
     if (achievementsDialog) g_gameSeams.updateAchievementsDialog(this, dt);
 }
@@ -445,7 +455,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (m3) MenuLevel::OnMouseDown(m3, x, y);
     const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
-                            !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
+                            !achievementsDialog && !skipMahjongsDialog && !help && !ScenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
     bool ended = false;
     if (cityClicks) {
@@ -459,7 +469,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
         }
     }
     if (ended) return;
-    g_gameSeams.ghostsOnClick(x, y);
+    if (g_smallGhosts) g_smallGhosts->OnClick(x, y);
     if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
         if (hint) hint->Close();
         const double cx = x + (g_city ? g_city->scrollX : 0);
@@ -510,11 +520,11 @@ void CMainMenu::OnLogoMenuMessage(int id) {
 
 void CMainMenu::OnCityMenuMessage(int id) {
     const bool guarded = id == 1 || id == 3 || id == 8 || id == 9 || id == 10 || id == 11;
-    if (guarded && (!g_gameSeams.scenarioCanInteract() || popUpDelay > 0 || (g_city && g_city->autoState != 0)))
+    if (guarded && (!ScenarioCanInteract() || popUpDelay > 0 || (g_city && g_city->autoState != 0)))
         return;
     switch (id) {
     case 1:
-        if (PlayAllowed()) {
+        if (CScenarioHost::PlayAllowed()) {
             if (g_soundSystem) g_soundSystem->SetMusic(-1, 1500);
             backToLogoMenu = false;
             cityMenu->StartShiftOut();

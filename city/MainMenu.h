@@ -18,6 +18,7 @@ class COptions;
 class CHint;
 class CM3;
 class CSoundSample;
+class CScenarioHost;
 
 extern CMainMenu* g_mainMenu;
 // 1 at program load: the next logo menu is the first of the run.
@@ -64,8 +65,9 @@ public:
     bool LevelRunning() const { return m3 != nullptr; }
     void AwardAchievement(int id);
     void ReturnToCity();
-    // The play rule: building 30 built, or not too many coins held while plots are free.
-    static bool PlayAllowed();
+    void ShowScenario(const char* file, int type);
+    bool ScenarioCanInteract() const;
+    bool ScenarioRunning() const;
     // The city menu's progress bar for n built buildings: the visible fraction and how many stage marks
     // (items 40 to 43) show.
     static double ProgressFraction(int builtCount, int& marks);
@@ -84,7 +86,7 @@ public:
     CPicturesSet* buyMenu = nullptr;
     CPicturesSet* achievementPopUp = nullptr;
     CPicturesSet* skipMahjongsDialog = nullptr;
-    bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
+    CScenarioHost* scenarioHost = nullptr;
     CM3* m3 = nullptr;
     CHint* hint = nullptr;
     double idleTime = 0;
@@ -120,6 +122,8 @@ private:
     void ShowScrollArrows();
     void ShowProgress();
     bool CityClicksAllowed() const;
+    // Reads and clears one of the scenario host's end flags.
+    bool TakeFlag(bool CScenarioHost::*flag);
     // Deletes a set this menu owns (deferred when inside a message) and clears the pointer first.
     static void DropSet(CPicturesSet*& set);
 };

@@ -529,6 +529,7 @@ TEST_F(CityWeather, TheMenusCityClickTakesACoinGhost) {
     for (const char* f : {"dialogs\\logomenu.xml", "dialogs\\citymenu.xml"}) drawing.AddFile(f, menuFile);
     g_gameSeams.stripExists = [] { return true; };
     g_profiles->SetRandomCoinStatus(2, true);
+    g_profiles->ClearInitStatus();  // no introduction holds the city's clicks
     CGameGUI gui;
     ASSERT_TRUE(gui.Start());
     g_game->mainMenu->ShowCityMenu();

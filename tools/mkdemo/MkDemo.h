@@ -19,3 +19,5 @@ bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
+// The walking ghosts' frames, glow and click sounds; the fireworks' and the ghost wind's sounds.
+bool GenerateDemoGhosts(const std::string& outDir);

@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoMatch3(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
     ok = GenerateDemoHints(out) && ok;
+    ok = GenerateDemoGhosts(out) && ok;
     return ok ? 0 : 1;
 }
