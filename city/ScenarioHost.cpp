@@ -12,8 +12,7 @@ void CScenarioHost::Show(const char* file, int kind) {
     if (g_city && g_city->buildingAppearing) return;
     dialog.Load(file);
     type = kind;
-    // A scene that leaves the city menu usable lets every press outside its own buttons through to it.
-    if (dialog.set && kind == 2) dialog.set->passesInput = 1;
+    PassInputWhileUsable();
 }
 
 void CScenarioHost::Update(double dt) {
@@ -26,6 +25,12 @@ void CScenarioHost::Update(double dt) {
         return;
     }
     dialog.Step(dt);
+    PassInputWhileUsable();
+}
+
+void CScenarioHost::PassInputWhileUsable() {
+    // While the city menu may be used the scene lets every press outside its own controls through to it.
+    if (dialog.set && (type == 1 || type == 2)) dialog.set->passesInput = CanInteract() ? 1 : 0;
 }
 
 void CScenarioHost::RecordEndedType() {

@@ -36,4 +36,7 @@ public:
     bool moreChallengeEnded = false;
     bool helpPageEnded = false;
     int type = -1;
+
+private:
+    void PassInputWhileUsable();
 };

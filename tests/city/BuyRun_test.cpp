@@ -17,6 +17,7 @@
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
+#include "city/ScenarioHost.h"
 #include "engine/hge.h"
 #include "gui/Hint.h"
 #include "match3/M3.h"
@@ -169,20 +170,21 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
         seed.AddProfile("Ada", false);
         seed.SelectProfile(0);
         seed.SetCoins(SeededCoins);
+        seed.ClearInitStatus();  // the introduction is behind this player
         ASSERT_TRUE(seed.Save());
     }
 
     // ---- the first run: to the city, the first level won, the strip's first building, Buy.
     int price = 0, builtItem = 0, plotItem = 0, coinsWon = -1, moves = 0;
     bool levelStarted = false, levelWon = false, stripClicked = false, buyMenuSeen = false, buyClicked = false;
-    bool scrolledToSite = false, buildingShown = false, affordableBefore = true;
+    bool scrolledToSite = false, buildingShown = false, affordableBefore = true, calendarAsked = false;
     int coinsAfter = -1, levelFrames = 0;
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
         CBuyRunVideo video(&sdl, &clock);
         for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
-        int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0;
+        int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0, nextAnswer = 0;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
             if (!menu) return;
@@ -229,7 +231,15 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 backSince = frame;
                 coinsWon = g_profiles->GetCoins();
             }
-            if (!stripClicked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
+            // After the first level the calendar's scene asks for building 1 and, answered, opens its buy menu.
+            CScenarioHost* host = menu->scenarioHost;
+            if (backSince >= 0 && host && host->Running() && host->Set() && host->Set()->alpha >= 1.0 &&
+                host->Set()->GetItemAlpha(50) >= 1.0 && frame >= nextAnswer) {
+                if (!calendarAsked) Shot("buy_run_calendar_scene.png");
+                calendarAsked = ClickItem(video, frame + 1, host->Set(), 50) || calendarAsked;
+                nextAnswer = frame + 20;
+            }
+            if (!stripClicked && !calendarAsked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
                 const CBuildingRecord& first = *g_buildings->Record(1);
                 price = first.price;
                 for (const CBuildingItem& item : first.items) {
@@ -270,8 +280,8 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     ASSERT_TRUE(levelStarted) << "Play started no level";
     ASSERT_TRUE(levelWon) << "after " << moves << " moves, " << levelFrames << " frames";
     ASSERT_GT(coinsWon, SeededCoins);
-    ASSERT_TRUE(stripClicked);
-    ASSERT_TRUE(buyMenuSeen) << "the strip's click opened no buy menu";
+    ASSERT_TRUE(stripClicked || calendarAsked);
+    ASSERT_TRUE(buyMenuSeen) << "no buy menu opened";
     ASSERT_TRUE(buyClicked);
     EXPECT_TRUE(scrolledToSite) << "the city did not scroll to the bought building";
     EXPECT_NE(builtItem, 0);

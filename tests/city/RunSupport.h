@@ -1,0 +1,204 @@
+// RunSupport.h: the real program's scripted runs on the demo data: the video that moves the clock one frame
+// per presented frame and shows each frame to the test, and what a scripted player does (a level's moves,
+// a scene's answers).
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "city/Game.h"
+#include "city/MainMenu.h"
+#include "city/ScenarioHost.h"
+#include "engine/hge.h"
+#include "gui/Hint.h"
+#include "gui/PicturesSet.h"
+#include "match3/M3.h"
+#include "platform/Video.h"
+#include "support/EngineHarness.h"
+
+namespace runsupport {
+
+constexpr double FrameTime = 1.0 / 60.0;
+
+// The scripted video with a clock that moves one frame per presented frame and a look at the game on
+// every frame before it is presented.
+class CRunVideo final : public plat::IVideo {
+public:
+    CRunVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
+    bool Init() override { return script.Init(); }
+    void Shutdown() override { script.Shutdown(); }
+    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
+    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
+    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
+    void DestroyWindow() override { script.DestroyWindow(); }
+    bool HasWindow() const override { return script.HasWindow(); }
+    void ShowWindow() override { script.ShowWindow(); }
+    void* WindowHandle() override { return script.WindowHandle(); }
+    bool HasGL() const override { return script.HasGL(); }
+    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
+    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
+    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
+    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
+    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
+    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
+    void SwapBuffers() override {
+        if (onFrame) onFrame(script.Frames());
+        script.SwapBuffers();
+        clock_->Advance(FrameTime);
+    }
+    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
+    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
+    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
+    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
+
+    // A left click at the window's centre (the logical screen's centre in any letterbox).
+    void ClickAt(int frame) {
+        plat::PlatformEvent down;
+        down.type = plat::PlatformEvent::MouseDown;
+        down.button = 1;
+        down.x = 512;
+        down.y = 384;
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::MouseUp;
+        script.At(frame, down);
+        script.At(frame, up);
+    }
+    // A left click at a point of the logical screen, mapped into the window by the letterbox rule.
+    void ClickLogicalAt(int frame, double lx, double ly) {
+        int w = 1024, h = 768;
+        script.GetWindowSize(&w, &h);
+        const double k = std::min(w / 1024.0, h / 768.0);
+        plat::PlatformEvent down;
+        down.type = plat::PlatformEvent::MouseDown;
+        down.button = 1;
+        down.x = static_cast<int>((w - 1024 * k) / 2 + lx * k);
+        down.y = static_cast<int>((h - 768 * k) / 2 + ly * k);
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::MouseUp;
+        script.At(frame, down);
+        script.At(frame + 1, up);
+    }
+    void MoveLogicalAt(int frame, double lx, double ly) {
+        int w = 1024, h = 768;
+        script.GetWindowSize(&w, &h);
+        const double k = std::min(w / 1024.0, h / 768.0);
+        plat::PlatformEvent move;
+        move.type = plat::PlatformEvent::MouseMove;
+        move.x = static_cast<int>((w - 1024 * k) / 2 + lx * k);
+        move.y = static_cast<int>((h - 768 * k) / 2 + ly * k);
+        script.At(frame, move);
+    }
+    void KeyAt(int frame, int key, int chr) {
+        plat::PlatformEvent down;
+        down.type = plat::PlatformEvent::KeyDown;
+        down.key = key;
+        down.chr = chr;
+        plat::PlatformEvent up = down;
+        up.type = plat::PlatformEvent::KeyUp;
+        script.At(frame, down);
+        script.At(frame, up);
+    }
+
+    CScriptedVideo script;
+    std::function<void(int frame)> onFrame;
+
+private:
+    plat::CScriptedClock* clock_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The board stands still: nothing falls, swaps, breaks or flies.
+inline bool Quiet(const CM3& m) {
+    for (const CM3Cell* cell : m.cells) {
+        if (!cell) continue;
+        if (cell->incoming || cell->refillDelay > 0 || cell->blasted) return false;
+        if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
+    }
+    return m.dyingItems.empty() && m.projectiles.empty() && !m.animating && !m.startLock;
+}
+
+// The swap that makes a run nearest to a coin, as a player going for the coins would choose it; false
+// when the board has none.
+inline bool FindMove(CM3& m, int& c1, int& r1, int& c2, int& r2) {
+    int best = -1;
+    for (int c = 0; c < M3_COLS; ++c) {
+        for (int r = 0; r < M3_ROWS; ++r) {
+            for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                if (!m.CanSwap(c, r, c + dc, r + dr) || !m.SwapWouldMatch(c, r, c + dc, r + dr)) continue;
+                int nearest = 99;
+                for (int i = 0; i < M3_CELLS; ++i) {
+                    const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
+                    if (p && p->kind == M3K_COIN)
+                        nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
+                }
+                if (100 - nearest > best) {
+                    best = 100 - nearest;
+                    c1 = c, r1 = r, c2 = c + dc, r2 = r + dr;
+                }
+            }
+        }
+    }
+    return best >= 0;
+}
+
+// The running scene's answer, clicked as a player would once its button has faded in: true when a
+// click was scripted.
+inline bool AnswerScene(CRunVideo& video, int frame) {
+    CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
+    CScenarioHost* host = menu ? menu->scenarioHost : nullptr;
+    if (!host || !host->Running() || !host->Set()) return false;
+    const CDialog& d = host->dialog;
+    if (d.index >= d.count || d.actions[d.index].type != CDialog::ActionWait) return false;
+    CPicturesSet* set = host->Set();
+    const CPictureItem* b = set->FindItem(d.actions[d.index].id);
+    if (!b || b->kind != PIK_Button || b->alpha < 1.0 || set->alpha < 1.0) return false;
+    video.ClickLogicalAt(frame + 1, (b->hitX1 + b->hitX2) / 2.0 + set->originX, (b->hitY1 + b->hitY2) / 2.0 + set->originY);
+    return true;
+}
+
+// A scripted player in a match-3 level: reads each blocking hint and clicks it away, swaps toward the
+// coins while the board is still, and once the complete dialog has counted every coin, runs atComplete
+// and clicks Continue.
+struct CLevelPlayer {
+    int nextInput = 0, moves = 0;
+    bool continued = false;
+    void Step(CRunVideo& video, int frame, CM3& level, const std::function<void()>& atComplete = nullptr) {
+        if (level.hint && level.hint->kind == 0 && level.hint->set && level.hint->set->alpha == 1.0 && frame >= nextInput) {
+            video.ClickLogicalAt(frame + 1, 512, 384);
+            nextInput = frame + 4;
+        } else if (level.completeDialog) {
+            if (!continued && level.completeRevealed && level.completeDialog->GetItemAlpha(1) >= 1.0 &&
+                level.completeCount == level.coinsPlaced) {
+                if (atComplete) atComplete();
+                const CPictureItem* b = level.completeDialog->FindItem(1);
+                video.ClickLogicalAt(frame + 1, (b->hitX1 + b->hitX2) / 2.0 + level.completeDialog->originX,
+                                     (b->hitY1 + b->hitY2) / 2.0 + level.completeDialog->originY);
+                continued = true;
+            }
+        } else if (frame >= nextInput && level.levelLoaded && level.CoinsLeft() > 0 && Quiet(level)) {
+            int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+            if (FindMove(level, c1, r1, c2, r2)) {
+                double x1, y1, x2, y2;
+                level.CellToScreen(c1, r1, x1, y1);
+                level.CellToScreen(c2, r2, x2, y2);
+                video.ClickLogicalAt(frame + 1, x1 + level.cellW / 2.0, y1 + level.cellH / 2.0);
+                video.ClickLogicalAt(frame + 3, x2 + level.cellW / 2.0, y2 + level.cellH / 2.0);
+                ++moves;
+            }
+            nextInput = frame + 6;
+        }
+    }
+};
+
+}  // namespace runsupport
