@@ -1,4 +1,5 @@
-# The commands of the README: `make run`, `make test`, `make test-asan`, `make bench`.
+# The commands of the README: `make run`, `make test`, `make test-asan`, `make bench`, and
+# `make handcheck-deps` for the tools of a by-hand check on a virtual desktop.
 # `make run` builds only the game and its data; the tests and the benchmark are built by their own
 # commands, so a newcomer's first window does not wait for them.
 BUILD      ?= build
@@ -6,10 +7,14 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure game run test test-asan bench clean
+.PHONY: deps handcheck-deps configure game run test test-asan bench clean
 
 deps:
 	@tools/install-deps.sh
+
+# Xvfb, openbox, xdotool, xwininfo and ImageMagick: the game is built and tested without them.
+handcheck-deps:
+	@tools/install-deps.sh --handcheck
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null

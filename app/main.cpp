@@ -1,4 +1,4 @@
 // The program's entry: the game reads no command line.
-#include "runtime/Shell.h"
+#include "app/Shell.h"
 
 int main() { return QuillmoorMain(); }

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "city/City.h"
+#include "city/SmallGhosts.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/Xml.h"
 
 CBuildings* g_buildings = nullptr;
-CBuildingsCity g_buildingsCity;
 
 namespace {
 
@@ -140,8 +141,11 @@ bool CBuildings::Buy(int n) {
     g_profiles->SetCoins(coins - r->price);
     r->built = 1;
     g_profiles->SetBuilding(n, 1);
-    if (r->x != 0 && g_buildingsCity.scrollToSite) g_buildingsCity.scrollToSite(r->x - 512, 1999 + n);
-    if (g_buildingsCity.noteBoughtBuilding) g_buildingsCity.noteBoughtBuilding(n);
+    if (r->x != 0 && g_city) {
+        g_city->ScrollTo(r->x - 512, 1999 + n);
+        g_city->buildingAppearing = true;
+    }
+    if (g_smallGhosts) g_smallGhosts->NoteBoughtBuilding(n);
     return true;
 }
 
@@ -167,10 +171,10 @@ void CBuildings::ShowBuildingPictures(CPicturesSet* set, double seconds) const {
             if (item.id == 0) break;
             const bool shownWhenBuilt = item.type == 0;
             if (!shownWhenBuilt && item.type != 1) continue;
-            if (!r.built) {
-                set->SetItemAlpha(item.id, shownWhenBuilt ? 0.0 : 1.0);
-            } else if (seconds <= 0) {
-                set->SetItemAlpha(item.id, shownWhenBuilt ? 1.0 : 0.0);
+            if (!r.built || seconds <= 0) {
+                // At once means for good: a fade the season load started must not undo it.
+                if (CPictureItem* p = set->FindItem(item.id)) p->anim.fadingIn = p->anim.fadingOut = 0;
+                set->SetItemAlpha(item.id, shownWhenBuilt == (r.built != 0) ? 1.0 : 0.0);
             } else if (shownWhenBuilt) {
                 set->FadeInItem(item.id, seconds);
             } else {
@@ -180,12 +184,14 @@ void CBuildings::ShowBuildingPictures(CPicturesSet* set, double seconds) const {
     }
 }
 
-int CBuildings::BuildingOfItem(int id) const {
+int CBuildings::BuildingOfItem(int id, int* type) const {
     if (id == 0) return 0;
     for (int n = 1; n <= BUILDING_COUNT; ++n) {
         for (const CBuildingItem& item : records[n - 1].items) {
             if (item.id == 0) break;
-            if (item.id == id) return n;
+            if (item.id != id) continue;
+            if (type) *type = item.type;
+            return n;
         }
     }
     return 0;

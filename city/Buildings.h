@@ -56,15 +56,6 @@ struct CWayPoint {
     bool taken = false;
 };
 
-// What buying asks of the city and of the walking ghosts; each call is skipped while null.
-// scrollToSite: CCity::ScrollTo (x, targetId) and then the city's buildingAppearing = true.
-// noteBoughtBuilding: CSmallGhosts::NoteBoughtBuilding (n).
-struct CBuildingsCity {
-    void (*scrollToSite)(double x, int targetId) = nullptr;
-    void (*noteBoughtBuilding)(int n) = nullptr;
-};
-extern CBuildingsCity g_buildingsCity;
-
 class CBuildings : public CMessage {
 public:
     // The buy menu's file and its item ids.
@@ -97,8 +88,8 @@ public:
     // built (hidden before), type 1 shows until built and then fades out; 0 seconds acts at once. For
     // CCity::ShowBuildingPictures; each Items list is walked to its end, full ones included.
     void ShowBuildingPictures(CPicturesSet* citySet, double seconds) const;
-    // The building whose Items list holds the id; 0 for none.
-    int BuildingOfItem(int id) const;
+    // The building whose Items list holds the id (its type into type when given); 0 for none.
+    int BuildingOfItem(int id, int* type = nullptr) const;
 
     // Record of building n (1..30); null out of range.
     CBuildingRecord* Record(int n) { return n >= 1 && n <= BUILDING_COUNT ? &records[n - 1] : nullptr; }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "city/GameSeams.h"
+#include "city/Buildings.h"
 #include "city/MainMenu.h"
 #include "city/ScenarioHost.h"
 #include "city/SmallGhosts.h"
@@ -25,8 +25,6 @@
 CCity* g_city = nullptr;
 
 namespace {
-
-constexpr int MaxItemsPerBuilding = 16;
 
 CSoundSample* Sample(const char* name) { return g_soundSystem ? g_soundSystem->GetSample(name) : nullptr; }
 
@@ -137,17 +135,6 @@ void CCity::SetSeason(int code) {
     transitionState = 100;
 }
 
-int CCity::BuildingOfItem(int id) const {
-    int ids[MaxItemsPerBuilding], types[MaxItemsPerBuilding];
-    for (int b = 1; b <= 30; ++b) {
-        const int n = std::min(g_gameSeams.buildingItems(b, ids, types, MaxItemsPerBuilding), MaxItemsPerBuilding);
-        for (int i = 0; i < n; ++i) {
-            if (ids[i] == id) return b;
-        }
-    }
-    return 0;
-}
-
 CPicture* CCity::HoldTexture(const char* name) {
     CPicture* p = g_resources ? g_resources->GetTexture(name) : nullptr;
     if (p) seasonTextures_.push_back(p);
@@ -212,12 +199,12 @@ void CCity::Init(int season) {
     citySet->Load(name);
     citySet->Show();
 
-    for (int b = 1; b <= 30; ++b) {
-        double x = 0, y = 0;
-        if (!g_gameSeams.buildingSite(b, &x, &y) || x == 0 || !appearBeamInfo) continue;
+    for (int b = 1; b <= BUILDING_COUNT && g_buildings && appearBeamInfo; ++b) {
+        const CBuildingRecord* r = g_buildings->Record(b);
+        if (r->x == 0) continue;
         CBeamSystem* beam = new CBeamSystem;
         beam->SetInfo(appearBeamInfo);
-        if (!citySet->AddBeamSystem(beam, 1999 + b, x, y, 0)) delete beam;
+        if (!citySet->AddBeamSystem(beam, 1999 + b, r->x, r->y, 0)) delete beam;
     }
 
     if (marked && g_smallGhosts) g_smallGhosts->AddToCity(citySet);
@@ -271,32 +258,19 @@ void CCity::Init(int season) {
         default:
             break;
         }
-        const int building = BuildingOfItem(id);
-        if (building == 0 || Built(building)) item.anim.FadeIn(0.5);
+        // A building's pictures come in only for the look it has now: the house once it is built, the
+        // plot (type 1) until then, so a season change never puts a finished house back in its scaffold.
+        int type = 0;
+        const int building = g_buildings ? g_buildings->BuildingOfItem(id, &type) : 0;
+        const bool shown = building == 0 || (type == 1 ? !Built(building) : Built(building));
+        if (shown) item.anim.FadeIn(0.5);
     }
 
     ShowWeather(season);
 }
 
 void CCity::ShowBuildingPictures(double seconds) {
-    if (!citySet) return;
-    int ids[MaxItemsPerBuilding], types[MaxItemsPerBuilding];
-    for (int b = 1; b <= 30; ++b) {
-        const int n = std::min(g_gameSeams.buildingItems(b, ids, types, MaxItemsPerBuilding), MaxItemsPerBuilding);
-        const bool built = Built(b);
-        for (int i = 0; i < n && ids[i] != 0; ++i) {
-            const bool shownWhenBuilt = types[i] == 0;
-            if (seconds > 0) {
-                if (built == shownWhenBuilt) citySet->FadeInItem(ids[i], seconds);
-                else citySet->FadeOutItem(ids[i], seconds);
-                continue;
-            }
-            // At once means for good: the season load has just started a fade on every picture of a built
-            // building, and a plot left fading in would come back over the finished house.
-            if (CPictureItem* item = citySet->FindItem(ids[i])) item->anim.fadingIn = item->anim.fadingOut = 0;
-            citySet->SetItemAlpha(ids[i], built == shownWhenBuilt ? 1 : 0);
-        }
-    }
+    if (g_buildings) g_buildings->ShowBuildingPictures(citySet, seconds);
 }
 
 void CCity::ScrollTo(double x, int targetId) {
@@ -351,7 +325,7 @@ void CCity::BuildingReady(int lastBuilding) {
         }
     }
     int built = 0;
-    for (int b = 1; b <= 30; ++b) built += Built(b) ? 1 : 0;
+    for (int b = 1; b <= BUILDING_COUNT; ++b) built += Built(b) ? 1 : 0;
     if (g_profiles && !g_profiles->GetAchievement(3) && built >= 15 && g_mainMenu) g_mainMenu->AwardAchievement(3);
     RandomizeWeather();
 }
@@ -555,7 +529,9 @@ void CCity::Update(double dt) {
         PlaySample(rainSample);
 }
 
-// ---------------------------------------------------------------- building animations
+// ---------------------------------------------------------------------------------------------------------
+// Building animations
+// ---------------------------------------------------------------------------------------------------------
 
 void CCity::AnimateBuildings(double dt) {
     if (g_profiles && g_profiles->GetClouds()) {

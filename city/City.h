@@ -60,7 +60,9 @@ public:
     // The season's next one for SetSeason's codes (pure, for the rule alone).
     static int NextSeason(int current, int code);
 
-    // ---- weather (CityWeather.cpp): each setter acts on the items only, the caller keeps the flag ----
+    // -----------------------------------------------------------------------------------------------------
+    // Weather (CityWeather.cpp): each setter acts on the items only, the caller keeps the flag
+    // -----------------------------------------------------------------------------------------------------
     void SetClouds(bool drift);
     void SetRain(bool on);
     void SetSnow(bool on);
@@ -76,7 +78,9 @@ public:
     void RandomFlyerEnds(double& x, double& y);
     void UpdateSeasonFlyers(double dt);
 
-    // ---- coin ghosts and flying coins (CityCoins.cpp) ----
+    // -----------------------------------------------------------------------------------------------------
+    // Coin ghosts and flying coins (CityCoins.cpp)
+    // -----------------------------------------------------------------------------------------------------
     static constexpr int CoinGhostItemBase = 600;
     static constexpr int GhostBurstItem = 890;
     static constexpr int CoinItemBase = 900;
@@ -159,8 +163,6 @@ private:
     void AnimateShip(double dt);
     void AnimatePlane(double dt);
     void SwapShipPicture(CPicture* picture);
-    // The building whose Items list holds the id, 0 for none.
-    int BuildingOfItem(int id) const;
     void LoadCoinResources();
     // Coins still in the air when the city goes are the player's all the same; then the coin resources go.
     void ReleaseCoins();

@@ -2,10 +2,10 @@
 // change.
 #include "city/Game.h"
 
+#include "city/Buildings.h"
 #include "city/City.h"
 #include "city/EnterName.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
 #include "city/SmallGhosts.h"
 #include "gui/DeferredDelete.h"
@@ -18,7 +18,6 @@
 CGame* g_game = nullptr;
 
 bool CGameGUI::Start() {
-    InstallGameSeams();
     if (!g_widgetManager) return true;
     g_widgetManager->OpenMainWindow(LayoutName, this);
     CWidgetMainWnd* window = g_widgetManager->current;
@@ -57,7 +56,8 @@ void CGame::DeleteWorld() {
     g_smallGhosts = nullptr;
     delete g_city;
     g_city = nullptr;
-    g_gameSeams.deleteBuildings();
+    delete g_buildings;
+    g_buildings = nullptr;
     CEnterName* dialog = enterName;
     enterName = nullptr;
     delete dialog;
@@ -65,7 +65,9 @@ void CGame::DeleteWorld() {
 
 void CGame::Init() {
     g_game = this;
-    g_gameSeams.createBuildings();
+    delete g_buildings;
+    g_buildings = new CBuildings;
+    g_buildings->Load();
     g_city = new CCity;
     g_city->LoadResources();
     delete g_smallGhosts;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "city/BuildingStrip.h"
+#include "city/Buildings.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "city/ScenarioHost.h"
@@ -14,6 +16,7 @@
 #include "gui/Help.h"
 #include "gui/Hint.h"
 #include "gui/Options.h"
+#include "gui/PopupWayOut.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/SoundSample.h"
@@ -36,7 +39,12 @@ int BuiltCount(int first, int last) {
 bool Owned(int achievement) { return g_profiles && g_profiles->GetAchievement(achievement) != 0; }
 
 void RenderBuildingStripCallback() {
-    if (g_gameSeams.stripExists()) g_gameSeams.stripRender(CMainMenu::stripOffsetY);
+    if (g_buildingStrip) g_buildingStrip->Render(CMainMenu::stripOffsetY);
+}
+
+void DeleteStrip() {
+    delete g_buildingStrip;
+    g_buildingStrip = nullptr;
 }
 
 template <class T>
@@ -55,7 +63,7 @@ CMainMenu::~CMainMenu() {
     CM3* level = m3;
     m3 = nullptr;
     MenuLevel::DeleteM3Now(level);
-    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    DeleteStrip();
     delete changeName;
     delete help;
     delete logoMenu;
@@ -71,6 +79,9 @@ CMainMenu::~CMainMenu() {
     // The scene goes before the ghosts it may show.
     delete scenarioHost;
     scenarioHost = nullptr;
+    delete achievementPopUpEscape;
+    delete achievementsEscape;
+    achievementPopUpEscape = achievementsEscape = nullptr;
     changeName = nullptr;
     help = nullptr;
     options = nullptr;
@@ -116,11 +127,13 @@ void CMainMenu::ClearPending() {
     pendingAchievement12 = pendingAchievement13 = pendingGameOver = pendingCalendarReady = false;
 }
 
-// ---------------------------------------------------------------- the two menus
+// ---------------------------------------------------------------------------------------------------------
+// The two menus
+// ---------------------------------------------------------------------------------------------------------
 
 void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
-    if (g_gameSeams.stripExists()) g_gameSeams.deleteStrip();
+    DeleteStrip();
     logoMenu = new CPicturesSet(this);
     logoMenu->Load("dialogs\\logomenu.xml");
     if (g_firstLogoMenu) {
@@ -151,7 +164,9 @@ void CMainMenu::ShowCityMenu() {
     cityMenu->StartShiftIn(cityMenu->shiftLength);
     cityMenu->Show();
     cityMenu->SetItemClickSound(36, coinSample);
-    g_gameSeams.createStrip(cityMenu);
+    DeleteStrip();
+    g_buildingStrip = new CBuildingStrip;
+    g_buildingStrip->Init(cityMenu);
     cityMenu->SetPostRenderCallback(RenderBuildingStripCallback);
     idleTime = 0;
     cityMenuSlidOut = false;
@@ -161,15 +176,18 @@ void CMainMenu::ShowCityMenu() {
     }
     if (Built(1) && !Owned(1)) AwardAchievement(1);
     else if (Built(30) && !Owned(2)) AwardAchievement(2);
-    else if (!Owned(3) && BuiltCount(1, 30) >= 15) AwardAchievement(3);
+    else if (!Owned(3) && BuiltCount(1, BUILDING_COUNT) >= 15) AwardAchievement(3);
 }
 
 void CMainMenu::AwardAchievement(int id) {
-    if (g_profiles) g_profiles->SetAchievement(id, 1);
-    g_gameSeams.showGetAchievement(this, id);
+    if (!g_profiles || Owned(id)) return;
+    g_profiles->SetAchievement(id, 1);
+    ShowGetAchievement(id);
 }
 
-// ---------------------------------------------------------------- levels
+// ---------------------------------------------------------------------------------------------------------
+// Levels
+// ---------------------------------------------------------------------------------------------------------
 
 void CMainMenu::StartLevel() {
     if (!g_profiles || LevelRunning()) return;
@@ -194,7 +212,7 @@ void CMainMenu::StartLevel() {
 
 void CMainMenu::ReturnToCity() {
     CheckIdleState();
-    g_gameSeams.stripScrollToFirstFree();
+    if (g_buildingStrip) g_buildingStrip->ScrollToFirstFree();
     if (g_soundSystem) g_soundSystem->SetMusic(1, 1500);
 }
 
@@ -224,7 +242,7 @@ void CMainMenu::OnM3Ended() {
         pendingMoreChallenge = timeSum <= 420 && movesSum <= 140 && !g_profiles->ChallengeModeFlag(false);
     }
     pendingGameOver = done;
-    const CM3PendingAchievements a = g_gameSeams.pendingAchievements(result);
+    const CM3PendingAchievements a = Achievements::Pending(result, level, Owned);
     pendingAchievement6 = a.a6;
     pendingAchievement9 = a.a9;
     pendingAchievement12 = a.a12;
@@ -271,7 +289,9 @@ void CMainMenu::StartFirstPending(bool withCalendarReady) {
     }
 }
 
-// ---------------------------------------------------------------- idle state and queries
+// ---------------------------------------------------------------------------------------------------------
+// Idle state and queries
+// ---------------------------------------------------------------------------------------------------------
 
 void CMainMenu::CheckIdleState() {
     idleTime = 0;
@@ -307,7 +327,9 @@ bool CMainMenu::CityClicksAllowed() const {
            !ScenarioRunning();
 }
 
-// ---------------------------------------------------------------- per frame
+// ---------------------------------------------------------------------------------------------------------
+// Per frame
+// ---------------------------------------------------------------------------------------------------------
 
 double CMainMenu::ProgressFraction(int n, int& marks) {
     if (!Built(7)) {
@@ -344,7 +366,7 @@ void CMainMenu::ShowScrollArrows() {
 
 void CMainMenu::ShowProgress() {
     int marks = 0;
-    const double f = ProgressFraction(BuiltCount(1, 30), marks);
+    const double f = ProgressFraction(BuiltCount(1, BUILDING_COUNT), marks);
     for (int i = 0; i < 4; ++i) cityMenu->SetItemAlpha(40 + i, i < marks ? 1 : 0);
     cityMenu->SetItemClipRect(39, 0, std::clamp(f, 0.0, 1.0), 0, 1);
 }
@@ -373,9 +395,9 @@ void CMainMenu::Update(double dt) {
         return;
     }
     if (TakeFlag(&CScenarioHost::needBuildCalendarEnded) && !Built(1)) {
-        if (CPicturesSet* menu = g_gameSeams.showBuyMenu(1, this)) buyMenu = menu;
+        if (CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(1, this) : nullptr) buyMenu = menu;
     }
-    if (TakeFlag(&CScenarioHost::clickCalendarEnded)) g_gameSeams.showAchievements(this);
+    if (TakeFlag(&CScenarioHost::clickCalendarEnded)) ShowAchievements();
     if (TakeFlag(&CScenarioHost::moreChallengeEnded)) {
         if (!options) {
             options = new COptions;
@@ -408,7 +430,7 @@ void CMainMenu::Update(double dt) {
 
     if (changeName) changeName->Update(dt);
     if (m3) MenuLevel::Update(m3, dt);
-    if (g_gameSeams.stripExists()) g_gameSeams.stripUpdate(dt);
+    if (g_buildingStrip) g_buildingStrip->Update(dt);
 
     if (cityMenu) {
         double sx = 0, sy = 0;
@@ -418,14 +440,16 @@ void CMainMenu::Update(double dt) {
         cityMenu->SetItemText(38, coins);
         if (scenarioHost) scenarioHost->Update(dt);
     }
-    if (achievementsDialog) g_gameSeams.updateAchievementsDialog(this, dt);
+    if (achievementsDialog) UpdateAchievementsDialog(dt);
 }
 
 void CMainMenu::Render() {
     if (m3) MenuLevel::Render(m3);
 }
 
-// ---------------------------------------------------------------- input
+// ---------------------------------------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------------------------------------
 
 void CMainMenu::OnChar(int key, int chr) {
     if (changeName) changeName->OnChar(key, chr);
@@ -454,15 +478,15 @@ void CMainMenu::OnMouseMove(double x, double y) {
 void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (m3) MenuLevel::OnMouseDown(m3, x, y);
-    const bool cityClicks = g_gameSeams.stripExists() && !LevelRunning() && cityMenu && !achievementPopUp &&
+    const bool cityClicks = g_buildingStrip && !LevelRunning() && cityMenu && !achievementPopUp &&
                             !achievementsDialog && !skipMahjongsDialog && !help && !ScenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
     bool ended = false;
     if (cityClicks) {
         if (hint) hint->Close();
         if (g_city) g_city->OnClickCoinGhost(x, y);
-        if (const int building = g_gameSeams.stripHitTest(x, y)) {
-            CPicturesSet* menu = g_gameSeams.showBuyMenu(building, this);
+        if (const int building = g_buildingStrip->HitTest(x, y)) {
+            CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(building, this) : nullptr;
             PlaySample(clickSample);
             if (menu) buyMenu = menu;
             ended = true;
@@ -473,11 +497,13 @@ void CMainMenu::OnMouseDown(double x, double y) {
     if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
         if (hint) hint->Close();
         const double cx = x + (g_city ? g_city->scrollX : 0);
-        if (1831 < cx && cx < 1980 && 443 < y && y < 586) g_gameSeams.showAchievements(this);
+        if (1831 < cx && cx < 1980 && 443 < y && y < 586) ShowAchievements();
     }
 }
 
-// ---------------------------------------------------------------- messages
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------------------
 
 void CMainMenu::OnLogoMenuMessage(int id) {
     switch (id) {
@@ -539,8 +565,12 @@ void CMainMenu::OnCityMenuMessage(int id) {
         cityMenu->StartShiftOut();
         cityMenu->Hide();
         break;
-    case 8: g_gameSeams.stripScrollRight(); break;
-    case 9: g_gameSeams.stripScrollLeft(); break;
+    case 8:
+        if (g_buildingStrip) g_buildingStrip->ScrollRight();
+        break;
+    case 9:
+        if (g_buildingStrip) g_buildingStrip->ScrollLeft();
+        break;
     case 10:
     case 11:
         if (CityClicksAllowed() && g_city) g_city->ResetTimer();
@@ -574,6 +604,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
                 achievementPopUp->Hide();
             } else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementPopUp);
+                DropObject(achievementPopUpEscape);
                 if (lastAchievementShown == 1) pendingCalendarReady = true;
                 StartFirstPending(true);
                 CheckIdleState();
@@ -582,6 +613,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
             if (id == 1) achievementsDialog->Hide();
             else if (id == CPicturesSet::FadedOutId) {
                 DropSet(achievementsDialog);
+                DropObject(achievementsEscape);
                 CheckIdleState();
             }
         } else if (source == noAudioNotice) {

@@ -9,16 +9,18 @@
 // message, always through CDeferredDelete, and the pointer is cleared before anything else runs.
 #pragma once
 
-#include "city/GameSeams.h"
+#include "city/Achievements.h"
 #include "gui/PicturesSet.h"
 
 class CChangeName;
 class CHelp;
 class COptions;
 class CHint;
+class CPopupEscape;
 class CM3;
 class CSoundSample;
 class CScenarioHost;
+class CMainMenu;
 
 extern CMainMenu* g_mainMenu;
 // 1 at program load: the next logo menu is the first of the run.
@@ -63,7 +65,14 @@ public:
     void CheckIdleState();
     bool NoDialogOpen() const;
     bool LevelRunning() const { return m3 != nullptr; }
+    // Sets the achievement and announces it; refused when the player owns it already.
     void AwardAchievement(int id);
+    // The city's award pop-up (ids 1 and 3 wait for the building's appearance) and the achievements
+    // dialog, the new ones flashing; each opens once at a time.
+    void ShowGetAchievement(int id);
+    void ShowAchievements();
+    // The new-achievement highlights die away once the dialog has been open a while.
+    void UpdateAchievementsDialog(double dt);
     void ReturnToCity();
     void ShowScenario(const char* file, int type);
     bool ScenarioCanInteract() const;
@@ -85,6 +94,9 @@ public:
     double achievementsTime = 0;
     CPicturesSet* buyMenu = nullptr;
     CPicturesSet* achievementPopUp = nullptr;
+    // Esc and the full-screen close of a pop-up or dialog whose file lacks its close button.
+    CPopupEscape* achievementPopUpEscape = nullptr;
+    CPopupEscape* achievementsEscape = nullptr;
     CPicturesSet* skipMahjongsDialog = nullptr;
     CScenarioHost* scenarioHost = nullptr;
     CM3* m3 = nullptr;

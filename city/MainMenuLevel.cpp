@@ -23,6 +23,8 @@ CM3LevelResult ReadResult(const CM3* m3) {
     r.won = m3->continueChosen;
     r.gameCompleted = m3->gameJustCompleted;
     r.bonusesUsed = m3->bonusesUsed;
+    r.timedMode = m3->timedMode;
+    r.movesLimitMode = m3->movesLimitMode;
     // Ladybugs come with their own rules; until then no level has them.
     return r;
 }

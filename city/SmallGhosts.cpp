@@ -468,18 +468,10 @@ bool CSmallGhost::OnClick(double x, double y) {
 
 // ---------------------------------------------------------------- the three
 
-static void NoteBoughtBuildingToGhosts(int building) {
-    if (g_smallGhosts) g_smallGhosts->NoteBoughtBuilding(building);
-}
-
-CSmallGhosts::CSmallGhosts() {
-    g_pictureGhosts = this;
-    g_buildingsCity.noteBoughtBuilding = NoteBoughtBuildingToGhosts;
-}
+CSmallGhosts::CSmallGhosts() { g_pictureGhosts = this; }
 
 CSmallGhosts::~CSmallGhosts() {
     if (g_pictureGhosts == this) g_pictureGhosts = nullptr;
-    g_buildingsCity.noteBoughtBuilding = nullptr;
     for (CSmallGhost*& ghost : ghosts) {
         if (ghost) SetTaken(ghost->pointIndex, false);
         delete ghost;

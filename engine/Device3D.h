@@ -139,7 +139,9 @@ public:
                               unsigned primCount);
     void ResourceManagerDiscardBytes(unsigned bytes) {}
 
-    // ---- the engine's side ------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The engine's side
+    // -----------------------------------------------------------------------------------------------------
     CDevice3D(CEngineGraphics& graphics, plat::IGlRenderer* renderer);
     ~CDevice3D();
     CDevice3D(const CDevice3D&) = delete;

@@ -85,6 +85,22 @@ void CEngineGraphics::UpdateWideActive() {
     wide.active = wide.allowed && !hge_.windowed && wide.found && wide.desktopKnown && !logicalMode;
 }
 
+// The full-screen window is not always granted the mode asked for (no window manager to resize it, a
+// scaled desktop): the letterbox is then computed once, for the drawable the window really has, so a
+// 1024 x 768 window shows the logical screen 1:1 and a wider or taller one gets its own margins. The
+// mode search's choice stands for the device start-up only.
+void CEngineGraphics::FollowDrawable() {
+    WideScreenData& wide = hge_.wide;
+    if (!wide.allowed || hge_.windowed || !wide.found || !wide.desktopKnown) return;
+    int w = 0, h = 0;
+    if (hge_.video) hge_.video->GetDrawableSize(&w, &h);
+    if (w <= 0 || h <= 0 || (w == wide.modeWidth && h == wide.modeHeight)) return;
+    wide.modeWidth = w;
+    wide.modeHeight = h;
+    LetterboxOffsets(w, h, hge_.screenWidth, hge_.screenHeight, &wide.translateX, &wide.translateY);
+    UpdateWideActive();
+}
+
 bool CEngineGraphics::Init() {
     WideScreenData& wide = hge_.wide;
     wide.desktopKnown = false;
@@ -267,6 +283,9 @@ void CEngineGraphics::SetProjection(int width, int height, bool wideFlag, bool t
         p.m[3][1] = -1.0f;
     } else {
         projectionIsScreen_ = true;
+        // The screen's wide flag is the engine's own, once the letterbox has followed the drawable.
+        FollowDrawable();
+        wideFlag = hge_.wide.active;
         int dw = 0, dh = 0;
         DrawableSize(&dw, &dh);
         WideScreenData wide = hge_.wide;

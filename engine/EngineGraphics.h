@@ -69,7 +69,9 @@ public:
     // Writes the screen as it is now (the back buffer) to a PNG file.
     bool Snapshot(const char* filename);
 
-    // ---- for the 3-D device, the tests and the benchmark ---------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // For the 3-D device, the tests and the benchmark
+    // -----------------------------------------------------------------------------------------------------
     // Draws what the batch holds now.
     void Flush() { FlushBatch(); }
     // External renders handed out so far.
@@ -111,6 +113,8 @@ private:
     bool ReadDesktopMode();
     void RunModeSearch(int width, int height);
     void UpdateWideActive();
+    // Full screen with the letterbox allowed: the drawable the window really has becomes the mode.
+    void FollowDrawable();
     void InitStates();
     bool Restore();
     void FlushBatch();

@@ -1,8 +1,10 @@
-// EngineHooks.h: the two things of the application that the engine reads.
+// EngineHooks.h: what the engine reads of the game, and the game's way out of the engine loop.
 //
-// The engine lives below the game, so what it reads of the game is handed down here: whether windowed
-// mode may be used at all (cleared at start-up on small desktops) and whom to ask for a mode change when a
-// lost device can be reset (the settings object, installed by the shell).
+// The engine lives below the game, so what it reads of the game is handed down here as plain data and
+// function pointers that the shell installs: whether windowed mode may be used at all (cleared at start-up
+// on small desktops), whom to ask for a mode change when a lost device can be reset (the settings object)
+// and where the resource pack is read (the pack). PostQuitMessage stands in for the Windows call of that
+// name that the exit confirmation posts.
 #pragma once
 
 #include <cstdint>

@@ -144,7 +144,9 @@ public:
     bool System_ProbeWideMode(int width, int height) override;
     void Input_MapScreenToLogical(float* x, float* y) override;
 
-    // ---- engine internals, shared with CEngineGraphics and the tests -----------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Engine internals, shared with CEngineGraphics and the tests
+    // -----------------------------------------------------------------------------------------------------
 
     // One pass of the frame loop: events, then (while active or not suspending) a frame when its interval
     // has passed. Returns false when the loop must end. System_Start repeats it.

@@ -5,9 +5,11 @@
 // shifted by (translateX, translateY) logical units, k = the larger of logical / mode per axis. The
 // mode search picks the mode of the desktop's shape from the display-mode list.
 //
-// Linux differences: full screen is the desktop-size borderless window, so the engine's screen space
-// (the chosen mode while the letterbox is active, else the logical size) is fitted into the drawable at
-// a uniform scale, centred; window points map back the same way.
+// Linux differences: full screen is the desktop-size borderless window, which is not always granted (no
+// window manager, a scaled desktop): the engine then takes the drawable the window really has as the
+// mode (EngineGraphics), so the letterbox is computed once. The engine's screen space (the mode while the
+// letterbox is active, else the logical size) is fitted into the drawable at a uniform scale, centred;
+// window points map back the same way.
 #pragma once
 
 #include <vector>

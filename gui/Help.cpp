@@ -25,7 +25,7 @@ void CHelp::Show(CMessage* ownerMessage, int firstPage, bool high) {
     highZ = high;
     const int p = firstPage < 1 ? 1 : (firstPage > 8 ? 8 : firstPage);
     back = NewSet(130, BackName);
-    if (p >= 5 && p <= 7) back->SetItemAlpha(1, 0);
+    ShowBackTitle(p);
     back->Show(-1);
     owner = ownerMessage;
     pageNumber = p;
@@ -51,6 +51,12 @@ void CHelp::BuildPage(double ifaceShowTime) {
         if (pageNumber == 1) iface->SetItemAlpha(ITEM_PREVIOUS, 0);
     }
     EnsureClose();
+}
+
+// Pages 5 to 7 carry their own title, where the backdrop's would stand: the backdrop's title shows on
+// every other page, however the page was reached.
+void CHelp::ShowBackTitle(int p) {
+    if (back) back->SetItemAlpha(ITEM_BACK_TITLE, p >= 5 && p <= 7 ? 0 : 1);
 }
 
 void CHelp::EnsureClose() {
@@ -103,6 +109,7 @@ int CHelp::OnMessage(int id, CPicturesSet* source) {
         CDeferredDelete::Delete(page);
         CDeferredDelete::Delete(iface);
         page = iface = nullptr;
+        ShowBackTitle(pageNumber);
         BuildPage(0);
     }
     return 0;

@@ -13,6 +13,7 @@ class CPopupEscape;
 class CHelp : public CMessage {
 public:
     enum { ITEM_PREVIOUS = 1, ITEM_NEXT = 2, ITEM_CLOSE = 3, MESSAGE_CLOSED = 1031 };
+    enum { ITEM_BACK_TITLE = 1 };  // of the backdrop
     static constexpr const char* BackName = "helps\\help_back.xml";
     static constexpr const char* IfaceName = "helps\\help_iface.xml";
 
@@ -40,6 +41,8 @@ private:
     CPicturesSet* NewSet(int z, const char* file);
     // The set that takes the mouse (the newest) has a way out even without its close button.
     void EnsureClose();
+    // The backdrop's title for page p.
+    void ShowBackTitle(int p);
 
     CPopupEscape* escape_ = nullptr;
 };

@@ -67,7 +67,9 @@ void CLoadingScreenWidget::Finish() {
     FinishSet();
 }
 
-// ---- the screen's picture set ----
+// ---------------------------------------------------------------------------------------------------------
+// The screen's picture set
+// ---------------------------------------------------------------------------------------------------------
 
 void CLoadingScreenWidget::CreateSet() {
     pictures = new CPicturesSet(nullptr, 0);

@@ -54,7 +54,9 @@ bool IsPictureKind(int kind) {
     return kind == PIK_Texture || kind == PIK_Button || kind == PIK_Checkbox || kind == PIK_Slider;
 }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------------------
 
 CPicturesSet::CPicturesSet(CMessage* messageListener, int zOrder) : listener(messageListener) {
     z = zOrder ? zOrder : 100;
@@ -69,7 +71,9 @@ CPicturesSet::~CPicturesSet() {
     // The widget base leaves the window the set joined (its owner), whichever window is current now.
 }
 
-// ---------------------------------------------------------------- adding
+// ---------------------------------------------------------------------------------------------------------
+// Adding
+// ---------------------------------------------------------------------------------------------------------
 
 CPictureItem& CPicturesSet::Append(CPictureItem item, int id, int zOrder) {
     if (id == 0) id = nextAutoId--;
@@ -245,7 +249,9 @@ int CPicturesSet::AddGhost(int ghostIndex, int id, double x, double y, int zOrde
     return newId;
 }
 
-// ---------------------------------------------------------------- by id
+// ---------------------------------------------------------------------------------------------------------
+// By id
+// ---------------------------------------------------------------------------------------------------------
 
 CPictureItem* CPicturesSet::FindItem(int id) {
     for (CPictureItem& item : items)
@@ -476,11 +482,18 @@ void CPicturesSet::Clear() {
     items.clear();
 }
 
-// ---------------------------------------------------------------- the whole set
+// ---------------------------------------------------------------------------------------------------------
+// The whole set
+// ---------------------------------------------------------------------------------------------------------
 
 void CPicturesSet::Show(double seconds) {
     if (seconds < 0) seconds = fadeInTime;
     hideReported_ = 0;
+    // Shown again after being hidden: the pointer has been elsewhere meanwhile; the next move lights the
+    // button it is over.
+    if (alpha == 0)
+        for (CPictureItem& item : items)
+            if (item.kind == PIK_Button) item.hovered = 0;
     if (seconds == 0) {
         alpha = 1.0;
         anim.value = 1.0;

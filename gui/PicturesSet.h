@@ -113,7 +113,9 @@ public:
     explicit CPicturesSet(CMessage* listener, int z = 0);
     ~CPicturesSet() override;
 
-    // ---- CWidget ----
+    // -----------------------------------------------------------------------------------------------------
+    // CWidget
+    // -----------------------------------------------------------------------------------------------------
     void OnDoubleClick(double x, double y) override { OnMouseDown(x, y); }
     void OnMouseDown(double x, double y) override;
     void OnMouseUp(double x, double y) override { mouseHeld = 0; }
@@ -121,7 +123,9 @@ public:
     void Update(float dt, bool active) override;
     void Render() override;
 
-    // ---- adding items: each returns the item's id, 0 when the item is refused ----
+    // -----------------------------------------------------------------------------------------------------
+    // Adding items: each returns the item's id, 0 when the item is refused
+    // -----------------------------------------------------------------------------------------------------
     int AddPicture(CPicture* picture, int id, double x, double y, int z);
     int AddScene(CScenePlayer* player, int id, double x, double y, int z);
     int AddParticleSystem(CParticleSystem* system, int id, double x, double y, int z);
@@ -140,7 +144,9 @@ public:
     // Refused without walking ghosts or for an index outside 0..2.
     int AddGhost(int ghostIndex, int id, double x, double y, int z);
 
-    // ---- by id: setters act on every item with the id, getters read the first ----
+    // -----------------------------------------------------------------------------------------------------
+    // By id: setters act on every item with the id, getters read the first
+    // -----------------------------------------------------------------------------------------------------
     CPictureItem* FindItem(int id);
     // The first item's picture, for the kinds that show one; null for every other kind.
     CPicture* GetItemObject(int id);
@@ -178,7 +184,9 @@ public:
     // The first item with the id.
     void RemoveItem(int id);
 
-    // ---- the whole set ----
+    // -----------------------------------------------------------------------------------------------------
+    // The whole set
+    // -----------------------------------------------------------------------------------------------------
     // A negative time means the set's default; 0 is at once and reports nothing.
     void Show(double seconds = -1);
     void Hide(double seconds = -1);

@@ -25,10 +25,15 @@ double TextEdge(double from, double to, double size, double scale) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- update
+// ---------------------------------------------------------------------------------------------------------
+// Update
+// ---------------------------------------------------------------------------------------------------------
 
 void CPicturesSet::Update(float frameDt, bool /*active*/) {
     const double dt = frameDt;
+    // Only the newest set hears the mouse: under a newer one (a dialog opened from one of its buttons)
+    // no move can tell a button that the pointer has left it, so its glow goes out there.
+    const bool covered = !g_picturesSets.empty() && g_picturesSets.back() != this;
     // By index, the count read again each step: a ghost or effect never changes the list, but the
     // rule is the same as for the mouse.
     for (size_t i = 0; i < items.size(); ++i) {
@@ -41,6 +46,7 @@ void CPicturesSet::Update(float frameDt, bool /*active*/) {
         case PIK_Ps: PictureSetFx::UpdateParticles(item.Particles(), dt); break;
         case PIK_Psb: PictureSetFx::UpdateBeam(item.Beam(), dt); break;
         case PIK_Button:
+            if (covered) item.hovered = 0;
             item.glowLevel += item.hovered ? dt * item.glowRate : -dt * item.glowRate;
             item.glowLevel = std::clamp(item.glowLevel, 0.0, 1.0);
             break;
@@ -89,7 +95,9 @@ void CPicturesSet::Update(float frameDt, bool /*active*/) {
     if (previous < 1 && alpha == 1) listener->OnMessage(FadedInId, this);
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------------------
 
 void CPicturesSet::SliderGeometry(const CPictureItem& item, double& left, double& travel, double& knobX,
                                   double& knobY, double& knobW, double& knobH) {
@@ -181,7 +189,9 @@ void CPicturesSet::Render() {
     if (postRenderCallback) postRenderCallback();
 }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------------------------------------------------
+// Mouse
+// ---------------------------------------------------------------------------------------------------------
 
 bool CPicturesSet::HoldsPoint(double windowX, double windowY) const {
     if (alpha != 1.0) return false;

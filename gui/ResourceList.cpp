@@ -9,7 +9,9 @@
 #include "runtime/SoundSystem.h"
 #include "runtime/Xml.h"
 
-// ---- the real target: everything stays in the caches, so nothing is released ----
+// ---------------------------------------------------------------------------------------------------------
+// The real target: everything stays in the caches, so nothing is released
+// ---------------------------------------------------------------------------------------------------------
 
 void CResourceListTarget::LoadTexturePack(const char* subdef) {
     if (g_resources) g_resources->LoadTexturePack(subdef);
@@ -41,7 +43,9 @@ CResourceListTarget& DefaultResourceListTarget() {
     return target;
 }
 
-// ---- the list ----
+// ---------------------------------------------------------------------------------------------------------
+// The list
+// ---------------------------------------------------------------------------------------------------------
 
 void CResourceList::Reset() {
     document_.Clear();

@@ -12,6 +12,8 @@
 #include "engine/hge.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Hint.h"
+#include "match3/M3BombButton.h"
+#include "match3/M3Cannon.h"
 #include "match3/M3Effect.h"
 #include "media/FlyingObject.h"
 #include "media/Picture.h"
@@ -128,7 +130,9 @@ bool LoadXml(const std::string& name, TiXmlDocument& doc) {
 
 }  // namespace
 
-// ---- construction ------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------------------
 
 CM3::CM3() = default;
 
@@ -185,6 +189,7 @@ void CM3::LoadGraphics() {
     // The drop's idle scene stands in as a picture until the scene player draws it.
     p.drop = HoldTexture("graph\\m3\\drop.png");
     for (const char* name : LaterTextures) HoldTexture(name);
+    LoadBombAndCannonPictures();
     // The scenes (ladybug, drop, bonus animations) are fetched here with the rules that play them.
     if (g_resources) {
         keyBeam = g_resources->GetBeamInfo("particles\\key.psb");
@@ -252,7 +257,9 @@ bool CM3::GameCompleted() const { return g_profiles && g_profiles->IsCompleted()
 // Without a player nothing is taught: every hint counts as shown.
 bool CM3::HintShown(int i) const { return !g_profiles || g_profiles->IsHintShown(i); }
 
-// ---- the board definition -----------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The board definition
+// ---------------------------------------------------------------------------------------------------------
 
 bool CM3::LoadBoardDef() {
     boardDefLoaded = false;
@@ -304,7 +311,9 @@ bool CM3::LoadBoardDef() {
     return true;
 }
 
-// ---- the level file ----------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The level file
+// ---------------------------------------------------------------------------------------------------------
 
 CM3Cell* CM3::PlaceCell(int col, int row) {
     if (!M3OnBoard(col, row)) return nullptr;
@@ -358,6 +367,11 @@ bool CM3::LoadLevelFile(int number) {
                     for (int a = 0; a < M3A_COUNT; ++a) XmlQueryInt(c, g_m3AttrNames[a], &values[a]);
                     // A coin state beyond the eight the coin knows would index nothing it can draw.
                     if (values[M3A_Coin] < 0 || values[M3A_Coin] > 8) continue;
+                    // Likewise a cannon, bomb button or bomb-target marker of a kind that does not exist: it
+                    // would stand on its cell for good, and the level could not be won.
+                    if (values[M3A_Cannon] < 0 || values[M3A_Cannon] > 2) continue;
+                    if (values[M3A_BombBombButton] < 0 || values[M3A_BombBombButton] > 2) continue;
+                    if (values[M3A_BombButton] < 0 || values[M3A_BombButton] > 3) continue;
                     if (values[M3A_Item] < 0 || values[M3A_Item] > M3_MAX_PALETTE) continue;
                     CM3Cell* cell = PlaceCell(col, row);
                     std::memcpy(cell->attrs, values, sizeof values);
@@ -384,7 +398,9 @@ bool CM3::LoadLevelFile(int number) {
     return true;
 }
 
-// ---- set-up ---------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Set-up
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::CentreBoard() {
     int c0 = M3_COLS, c1 = -1, r0 = M3_ROWS, r1 = -1;
@@ -484,9 +500,7 @@ void CM3::PopulateBoard() {
             } else if (a[M3A_Box]) {
                 piece = new CM3BoxItem;
             } else if (a[M3A_Cannon]) {
-                auto* cannon = new CM3CannonItem;
-                cannon->state = a[M3A_Cannon];
-                piece = cannon;
+                piece = new CM3CannonItem;
             } else if (a[M3A_Key]) {
                 piece = new CM3KeyItem;
             } else if (a[M3A_Stone]) {
@@ -522,14 +536,12 @@ void CM3::PopulateBoard() {
                     }
                 }
                 cell->item = piece;
+                if (piece->kind == M3K_CANNON) static_cast<CM3CannonItem*>(piece)->SetState(a[M3A_Cannon]);
             }
-            // Ice (Frozen), fog (Fog), ladybugs (Zhuk) and bomb-target markers (BombButton) start here with
+            // Ice (Frozen) and bomb-target markers (BombButton); fog (Fog) and ladybugs (Zhuk) start here with
             // their rules.
             if (a[M3A_Frozen]) cell->iceForming = true;
-            if (a[M3A_BombButton]) {
-                cell->bombTarget = true;
-                cell->bombVariant = a[M3A_BombButton];
-            }
+            if (a[M3A_BombButton]) cell->PlaceMarker(a[M3A_BombButton]);
         }
     }
     for (int attempt = 0; attempt < 10000; ++attempt) {
@@ -614,6 +626,8 @@ void CM3::ClearBoard() {
     completeRevealed = false;
     level20HintState = 0;
     level14HintTimer = 0;
+    markerVariantCount = pulseVariant = pulseState = lastMarkerVariant = 0;
+    pulseTimer = pulseGlow = 0;
     for (CM3Shards* s : shardBursts) delete s;
     shardBursts.clear();
     ReleasePalette();
@@ -653,7 +667,9 @@ void CM3::CellToScreen(int col, int row, double& x, double& y) const {
     y = row * cellH + originY;
 }
 
-// ---- hints ---------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Hints
+// ---------------------------------------------------------------------------------------------------------
 
 CHint* CM3::OpenHint(const char* file, int kind) {
     if (hint) return nullptr;
@@ -674,7 +690,9 @@ void CM3::OpenComboHint(int flag, int item, double x, double y) {
     }
 }
 
-// ---- the frame step ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The frame step
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::Update(double dt) {
     if (firstUpdate == 0) firstUpdate = 1;
@@ -698,6 +716,7 @@ void CM3::Update(double dt) {
             if (CM3Cell* cell = At(c, r)) cell->Update(dt);
         }
     }
+    CountMarkerVariants();
     // Torches go here once no coin is frozen (firstUpdate still 1).
     if (firstUpdate == 1) firstUpdate = 2;
     ResolveMatches();

@@ -77,6 +77,9 @@ struct CM3BorderPiece {
     CPicture* picture = nullptr;
 };
 
+// What strikes a cell.
+enum class CM3Blow { BonusBlast, BombBlast, CannonBall };
+
 struct CM3SwapCell {
     int col = 0, row = 0;
     bool pending = false;
@@ -89,7 +92,9 @@ public:
     CM3(const CM3&) = delete;
     CM3& operator=(const CM3&) = delete;
 
-    // ---- set-up ----------------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Set-up
+    // -----------------------------------------------------------------------------------------------------
     // The owner hears 1115 when the level is over and may then delete it.
     void Init(CMessage* owner);
     void InitLevel(int ordinal);
@@ -108,7 +113,9 @@ public:
     // Appends a palette entry; false beyond ten entries or for a refused name or chance.
     bool AddPaletteEntry(const std::string& name, double chance);
 
-    // ---- the board ---------------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The board
+    // -----------------------------------------------------------------------------------------------------
     // The one bounds-checked cell lookup: null off the board and for holes.
     CM3Cell* At(int col, int row) const { return M3OnBoard(col, row) ? cells[M3Index(col, row)] : nullptr; }
     CM3Item* ItemAt(int col, int row) const {
@@ -118,7 +125,9 @@ public:
     void CellToScreen(int col, int row, double& x, double& y) const;
     bool ScreenToCell(int& col, int& row, double x, double y);
 
-    // ---- moves and resolution ----------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Moves and resolution
+    // -----------------------------------------------------------------------------------------------------
     bool IsCellSelectable(int col, int row) const;
     bool CanSwap(int c1, int r1, int c2, int r2);
     bool CanAcceptInput() const;
@@ -141,7 +150,9 @@ public:
     bool IsFallPending(int col, int row, bool flag) const;
     void ApplyGravity();
 
-    // ---- pieces next to matches, coins, keys, drops --------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Pieces next to matches, coins, keys, drops
+    // -----------------------------------------------------------------------------------------------------
     void HitBoxesNearMatches(const CM3Mask& mask);
     void DamageLeavesNearMatches(const CM3Mask& mask);
     void UpdateCoinsAfterMatch(const CM3Mask& mask, bool fromBlast);
@@ -156,7 +167,9 @@ public:
     // Whether a slide blocked by a blast in this row may not advance this frame.
     bool SlideBlocked(int row) const;
 
-    // ---- hints ------------------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Hints
+    // -----------------------------------------------------------------------------------------------------
     // A hint of the level from `file`, of `kind`; returns it, or null when one is already open.
     CHint* OpenHint(const char* file, int kind);
     // The tutorial hint over a half coin, key or drop: profile flag `flag`, picture-set item `item` shown,
@@ -164,7 +177,9 @@ public:
     void OpenComboHint(int flag, int item, double x, double y);
     CHint* hint = nullptr;  // the open hint, owned; its close (531, 532) reaches OnMessage of the level flow
 
-    // ---- the frame step ----------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The frame step
+    // -----------------------------------------------------------------------------------------------------
     // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
     // the end test for coins, idle time and shuffle. The start sequence, play clock, dialogs and HUD of
     // the level flow wrap around it.
@@ -176,7 +191,9 @@ public:
     // Every piece in exactly one of a cell's item, a cell's incoming piece or the dying list.
     bool CheckPieceOwnership() const;
 
-    // ---- shared helpers for the pieces --------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Shared helpers for the pieces
+    // -----------------------------------------------------------------------------------------------------
     void PlaySound(CM3Sample s, double volumeScale = -1.0);
     CSoundSample* Sample(CM3Sample s) const { return samples_[s]; }
     CParticleSystemInfo* ParticleInfo(const char* name);
@@ -187,7 +204,9 @@ public:
     bool GameCompleted() const;
     bool HintShown(int i) const;
 
-    // ---- board model --------------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Board model
+    // -----------------------------------------------------------------------------------------------------
     std::array<CM3Cell*, M3_CELLS> cells{};
     int cellW = 64, cellH = 64;
     double originX = 0, originY = 0;
@@ -218,7 +237,9 @@ public:
     CM3Pictures pictures;
     CM3PieceSet pieceSets[M3PS_COUNT];
 
-    // ---- move state ----------------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Move state
+    // -----------------------------------------------------------------------------------------------------
     bool selected = false, dragging = false;
     int selCol = 0, selRow = 0;
     double dragStartX = 0, dragStartY = 0;
@@ -238,7 +259,9 @@ public:
     int wallHintCount = 0;
     int coinHintMoves = 0, coinHintCount = 0;
 
-    // ---- level-flow state read by the pieces (the level flow sets them) -----------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Level-flow state read by the pieces (the level flow sets them)
+    // -----------------------------------------------------------------------------------------------------
     bool gameOver = false, won = false;
     int boardHideState = 0;
     double boardAlpha = 1.0;
@@ -253,7 +276,9 @@ public:
     // Board changes that remove or land pieces without a swap: the move count is taken again.
     void BoardChanged();
 
-    // ---- bonuses and projectiles (M3Bonus.cpp) ----------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Bonuses and projectiles (M3Bonus.cpp)
+    // -----------------------------------------------------------------------------------------------------
     void AssignBonuses(const CM3Mask& mask);
     void OnBonusClicked(int col, int row);
     void SlideBonusesIntoMatches(const CM3Mask& mask, bool force);
@@ -267,7 +292,34 @@ public:
     // Set while the board is torn down: pieces deleted with it touch no cell.
     bool tearingDown = false;
 
-    // ---- drawing (M3Render.cpp) ---------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The blow a cell takes, bomb buttons and cannons (M3Damage.cpp, M3BombButton.cpp, M3Cannon.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    // One cell struck by a bonus blast, a bomb blast or a cannon ball: the ladybug, fog, ice, chain, crust,
+    // bonus, coin and other rows, in that order. True when the cell counts as reached (it becomes blasted
+    // and gets the blast's effects); the centre of a blast is the bomb button's or the bonus's own cell.
+    bool DamageCell(CM3Cell& cell, CM3Blow blow, bool centre, bool nested);
+    // The 5 x 5 neighbourhood of (col, row) as the blast cut-offs read it.
+    std::array<std::array<CM3BlastCell, 5>, 5> BlastSurroundings(int col, int row) const;
+    void ExplodeBombAt(int col, int row, int variant);
+    void FireCannons(const CM3Mask& mask);
+    // Whether a cannon ball stops at the (existing) cell.
+    bool IsCellBlocked(int col, int row) const;
+    // The variants of the markers on the board, counted after the cell pass: 0 none, 1 one, 2 both.
+    void CountMarkerVariants();
+    // The reminder pulse of the bomb buttons (after the start sequence).
+    void UpdateBombPulse(double dt);
+    void LoadBombAndCannonPictures();
+    CPicture* bombPictures[2][4] = {};
+    CPicture* iceBombPictures[5] = {};  // centre, top, left, right, bottom
+    CPicture* cannonPicture = nullptr;
+    CPicture* ballPicture = nullptr;
+    CPicture* cannonTilePicture = nullptr;
+    CPicture* whiteSquarePicture = nullptr;
+
+    // -----------------------------------------------------------------------------------------------------
+    // Drawing (M3Render.cpp)
+    // -----------------------------------------------------------------------------------------------------
     void Render();
     void RenderBorder(double alpha);
     void DrawBorderPiece(double x, double y, const CPicture* picture, double dx, double dy, double w, double h,
@@ -280,7 +332,9 @@ public:
     bool hoverOn = false;
     int hoverCol = 0, hoverRow = 0;
 
-    // ---- level flow (M3Flow.cpp) --------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // Level flow (M3Flow.cpp)
+    // -----------------------------------------------------------------------------------------------------
     int OnMessage(int id, CPicturesSet* source) override;
     void CheckLevelEnd(double dt);
     void ShowLevelComplete();

@@ -50,7 +50,9 @@ void StopAndDelete(CParticleSystem*& e) {
 
 }  // namespace
 
-// ---- scene players ----------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Scene players
+// ---------------------------------------------------------------------------------------------------------
 
 CScenePlayer* M3_NewScenePlayer(const char* name, double fps, bool randomStart, bool loop) {
     CScene2D* scene = g_resources ? g_resources->GetScene(name) : nullptr;
@@ -83,7 +85,9 @@ bool M3_ScenePlayerAtEnd(const CScenePlayer* player) {
     return n <= 0 || player->frame >= n - 1;
 }
 
-// ---- pure rules ---------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Pure rules
+// ---------------------------------------------------------------------------------------------------------
 
 std::vector<int> M3_AssignBonusTypes(const std::vector<CM3MatchedPiece>& pieces,
                                      const std::function<int(int, int)>& randomInt) {
@@ -176,7 +180,9 @@ CM3Blast5 M3_BlastReach(const std::array<std::array<CM3BlastCell, 5>, 5>& n, int
     return m;
 }
 
-// ---- the bonus piece -----------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The bonus piece
+// ---------------------------------------------------------------------------------------------------------
 
 CM3BonusItem::~CM3BonusItem() {
     M3_DeleteEffect(appearParticles);
@@ -251,21 +257,7 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
     CM3* level = g_m3;
     if (!level) return;
     if (!nested) g_blastMask.fill(0);
-    std::array<std::array<CM3BlastCell, 5>, 5> around{};
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 5; ++j) {
-            const CM3Cell* cell = level->At(col + i - 2, row + j - 2);
-            if (!cell) continue;
-            CM3BlastCell& b = around[i][j];
-            b.exists = true;
-            b.rightWall = cell->RightWall();
-            b.bottomWall = cell->BottomWall();
-            const CM3Item* it = cell->item;
-            const bool plain = !it || (it->kind == M3K_STANDART && !static_cast<const CM3StandartItem*>(it)->stoned);
-            b.blocker = cell->fogPresent || cell->iced || cell->zhukPresent || !plain;
-        }
-    }
-    const CM3Blast5 m = M3_BlastReach(around, pattern);
+    const CM3Blast5 m = M3_BlastReach(level->BlastSurroundings(col, row), pattern);
     auto untouchable = [](const CM3Item* it) {
         if (!it) return false;
         if (it->kind == M3K_COIN) {
@@ -291,53 +283,12 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             const int c = col + i - 2, r = row + j - 2;
             CM3Cell* cell = level->At(c, r);
             const bool centre = i == 2 && j == 2;
-            CM3Item* it = cell->item;
             bool touched = true;
             if (centre) {
                 hit = true;
-                // The bomb-target marker of the cell goes off here with the bomb rules.
-            } else if (cell->zhukPresent) {
-                // The ladybug is scared away here with the ladybug rules; nothing else happens to the cell.
-                touched = true;
-            } else if (cell->fogPresent) {
-                cell->fogClearPending = true;
-            } else if (cell->iced) {
-                cell->iceBreakPending = true;
-            } else if (CM3StandartItem* s = AsStandart(it); s && s->chained) {
-                s->chained = false;
-                level->PlaySound(M3S_CHAIN_CLEAR);
-                level->AddShards(cell->x, cell->y, M3PS_CHAIN);
-            } else if (s && s->stoned) {
-                // A blast takes the crust and leaves the piece.
-                s->ClearStoned();
-                s->stoned = false;
-            } else if (it && it->kind == M3K_BONUS) {
-                auto* b = static_cast<CM3BonusItem*>(it);
-                b->Activate(false, true);
-            } else if (it && it->kind == M3K_COIN) {
-                auto* coin = static_cast<CM3CoinItem*>(it);
-                if (coin->state == 1) coin->hit = true;
-                else if (coin->state == 2 || coin->state == 5) coin->uncoverPending = true;
-                else if (coin->state == 3 || coin->state == 4 || coin->state == 6) touched = false;
-            } else if (untouchable(it)) {
-                touched = false;
+                cell->FireBombTarget();
             } else {
-                if (it) it->hit = true;
-                if (CM3Item* in = cell->incoming) {
-                    if (CM3StandartItem* ss = AsStandart(in)) {
-                        if (ss->stoned) {
-                            ss->ClearStoned();
-                            ss->stoned = false;
-                        } else {
-                            DeleteItem(in);
-                            cell->incoming = nullptr;
-                        }
-                    }
-                    // Any other piece falling in (a water drop above all) lands: it is the level's, not the blast's.
-                }
-                for (CM3SwapCell& ls : level->lastSwap) {
-                    if (ls.col == c && ls.row == r) ls.pending = false;
-                }
+                touched = level->DamageCell(*cell, CM3Blow::BonusBlast, false, true);
             }
             if (!touched) continue;
             cell->blasted = true;
@@ -373,7 +324,8 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
     level->UpdateCoinsAfterMatch(g_blastMask, true);
     level->SlideKeysIntoMatches(g_blastMask, true);
     level->SlideBonusesIntoMatches(g_blastMask, true);
-    // Fire spreads, ladybugs wake and cannons fire on the blast mask here with their rules.
+    // Fire spreads and ladybugs wake on the blast mask here with their rules.
+    level->FireCannons(g_blastMask);
     level->BoardChanged();
 }
 
@@ -545,7 +497,9 @@ void CM3BonusItem::Render(int layer) {
     }
 }
 
-// ---- the birth of a bonus --------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The birth of a bonus
+// ---------------------------------------------------------------------------------------------------------
 
 void M3_BonusBirth(CM3Cell& cell, int type) {
     CM3* level = g_m3;
@@ -584,7 +538,9 @@ void M3_BonusBirth(CM3Cell& cell, int type) {
     if (level) level->PlaySound(M3S_BONUS_APPEARS);
 }
 
-// ---- the level's bonus passes ------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The level's bonus passes
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::AssignBonuses(const CM3Mask& mask) {
     std::vector<CM3MatchedPiece> pieces;
@@ -658,7 +614,7 @@ void CM3::SlideBonusesIntoMatches(const CM3Mask& mask, bool force) {
             if (!cell || !cell->item || cell->item->kind != M3K_BONUS) continue;
             auto* b = static_cast<CM3BonusItem*>(cell->item);
             if (b->fired || b->fireQueued || b->sliding || b->dying) continue;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             int run[4] = {};
             for (int s = 0; s < 4; ++s) {
                 int pc = c, pr = r;
@@ -709,7 +665,9 @@ void CM3::OpenComboHint(int type, double x, double y) {
     }
 }
 
-// ---- projectiles -------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Projectiles
+// ---------------------------------------------------------------------------------------------------------
 
 CM3Projectile::~CM3Projectile() {
     delete path;
@@ -766,10 +724,14 @@ void CM3Projectile::Update(double dt) {
     if (trail) {
         trail->Update(dt);
         if (trail->arrived && !trailWentOff) {
+            // Marked first: the blast may fire markers again, and a bomb already listed for this button
+            // keeps a second one from being launched at it.
             trailWentOff = true;
-            // The bomb goes off here with the bomb rules (CM3::ExplodeBombAt).
+            level->ExplodeBombAt(column, row, projectileType - 10);
         }
-        if (!trail->IsEffectAlive()) done = true;
+        // A bomb never vanishes without exploding: its flight ends once it has gone off and its effect
+        // has died out (or never existed).
+        if (trailWentOff && !trail->IsEffectAlive()) done = true;
         age += dt;
         return;
     }

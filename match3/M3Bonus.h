@@ -86,7 +86,9 @@ public:
 // The birth of a bonus in the cell of a hit standard piece that carried a bonus type.
 void M3_BonusBirth(CM3Cell& cell, int type);
 
-// ---- pure rules ------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Pure rules
+// ---------------------------------------------------------------------------------------------------------
 
 // One matched piece in scan order (column 0 to 14, each column row 0 to 12).
 struct CM3MatchedPiece {

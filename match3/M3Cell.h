@@ -71,7 +71,8 @@ public:
 
     // States owned by the obstacle and bonus rules; the move rules read them.
     bool zhukPresent = false;   // a ladybug sits on the cell
-    bool fogPresent = false;    // the cell is under fog
+    bool fogged = false;        // the cell is under fog now
+    bool fogPresent = false;    // the cell has had fog at some time in this level
     bool iceForming = false;
     double iceFormTime = 0;
     bool iced = false;
@@ -87,4 +88,31 @@ public:
     bool reserved = false;      // a sliding piece passes through
     bool bombTarget = false;
     int bombVariant = 0;
+
+    // The bomb-target marker (BombButton): fired, it fades out over a second while its clearing effects
+    // play; its idle effects run from the start (M3BombButton.cpp).
+    bool markerFading = false;
+    double markerFade = 0;
+    CParticleSystem* markerIdle[2] = {nullptr, nullptr};
+    CParticleSystem* markerClear[2] = {nullptr, nullptr};
+    // Fires the marker: variants 1 and 2 launch the bombs of their buttons, variant 3 freezes the plus
+    // round the cell. Nothing without a marker.
+    void FireBombTarget();
+    // The burst of a bomb or a cannon ball on the cell: blasted, the two mechanical explosions (made
+    // where missing) fired at its centre; the delay and duration of a bonus blast are left as they are.
+    void FireMechanicalBlast();
+    // The marker of the level file, its idle effects started.
+    void PlaceMarker(int variant);
+    void UpdateMarker(double dt);
+    void RenderMarker(int layer, double a) const;
+
+    // The cannon tile of a fuse cell (M3Cannon.cpp): shown from the set-up, flashed by every shot, faded
+    // out once the cannon is spent.
+    bool cannonTile = false;
+    double cannonTileFade = 0, cannonTileFlash = 0;
+    CParticleSystem* cannonTileEffects[2] = {nullptr, nullptr};
+    void UpdateCannonTile(double dt);
+    void RenderCannonTile(double a) const;
+    // The cannon tile hides the cell's own tile, DisableFire glow and ice-bomb marker.
+    bool CannonTileCovers() const { return cannonTile; }
 };

@@ -79,7 +79,8 @@ void CM3Cell::UpdateStates(double dt) {
     } else {
         M3_UpdateEffect(iceEffect, dt);
     }
-    // Bomb-target markers, fire, ladybugs and cannon tiles step here with their rules.
+    UpdateMarker(dt);
+    // Fire and ladybugs step here with their rules.
     if (attrs[M3A_DisableFire]) {
         static const char* const Names[2] = {"particles\\disable_fire1.psi", "particles\\disable_fire2.psi"};
         for (int k = 0; k < 2; ++k) {
@@ -87,4 +88,5 @@ void CM3Cell::UpdateStates(double dt) {
             else disableFireEffects[k]->Update(float(dt));
         }
     }
+    UpdateCannonTile(dt);
 }

@@ -53,7 +53,9 @@ bool MoveIntoTarget(CM3& level, CM3Item& piece) {
 
 }  // namespace
 
-// ---- coin ----------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Coin
+// ---------------------------------------------------------------------------------------------------------
 
 CM3CoinItem::CM3CoinItem() {
     kind = M3K_COIN;
@@ -197,7 +199,7 @@ void CM3CoinItem::Update(double dt) {
     if (state != 7 || swapping || !cell || cell->item != this) return;
     CM3Cell* right = level->At(col + 1, row);
     const CM3CoinItem* partner = right ? CoinIn(right->item) : nullptr;
-    if (partner && !right->fogPresent && !right->iced && partner->state == 8 && !partner->sliding && !cell->RightWall()) {
+    if (partner && !right->fogged && !right->iced && partner->state == 8 && !partner->sliding && !cell->RightWall()) {
         StartSlide(col + 1);
     }
 }
@@ -298,7 +300,11 @@ void CM3CoinItem::Remove() {
     if (state == 7 || state == 8 || dying || !g_m3) return;
     if (g_profiles) {
         g_profiles->AddTotalCoins(1);
-        // The 300 and 1000 lifetime-coin achievements are granted here with the level flow's pop-up.
+        // The lifetime-coin achievements: 1000 first, so a coin that crosses both gives 1000 now and
+        // 300 with the next coin.
+        const int total = g_profiles->GetTotalCoins();
+        if (g_profiles->GetAchievement(5) == 0 && total >= 1000) g_m3->GrantAchievement(5);
+        else if (g_profiles->GetAchievement(4) == 0 && total >= 300) g_m3->GrantAchievement(4);
     }
     MoveToDyingList();
     g_m3->PlaySound(M3S_COIN_TAKEN);
@@ -318,7 +324,9 @@ void CM3CoinItem::Remove() {
     trail2 = M3_StartEffect("particles\\amulet_trail2.psi", cx, cy);
 }
 
-// ---- key ------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Key
+// ---------------------------------------------------------------------------------------------------------
 
 CM3KeyItem::CM3KeyItem() {
     kind = M3K_KEY;
@@ -427,7 +435,9 @@ void CM3KeyItem::Render(int layer) {
 
 void CM3KeyItem::Remove() { MoveToDyingList(); }
 
-// ---- water drop ------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Water drop
+// ---------------------------------------------------------------------------------------------------------
 
 CM3KapljaItem::CM3KapljaItem() {
     kind = M3K_KAPLJA;
@@ -525,7 +535,9 @@ void CM3KapljaItem::Remove() {
     if (g_m3) g_m3->PlaySound(M3S_GOLD_TO_SHAPE);
 }
 
-// ---- the level's coin and key rules ------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The level's coin and key rules
+// ---------------------------------------------------------------------------------------------------------
 
 bool CM3::SlideBlocked(int row) const {
     for (int c = 0; c < M3_COLS; ++c) {
@@ -544,7 +556,7 @@ bool CM3::HalfCoinPasses(int c, int r, const CM3Mask& mask, int partnerState, bo
         const auto* s = static_cast<const CM3StandartItem*>(p);
         if (s->bonusType == 0 && !(forKey ? s->swappedWithKey : s->swappedWithHalfCoin)) return true;
     }
-    if (cell->fogPresent || cell->iced) return false;
+    if (cell->fogged || cell->iced) return false;
     const CM3CoinItem* coin = CoinIn(cell->item);
     if (!coin || coin->state != partnerState) return false;
     return forKey || !coin->sliding;
@@ -601,7 +613,7 @@ void CM3::UpdateCoinsAfterMatch(const CM3Mask& mask, bool fromBlast) {
             CM3CoinItem* coin = cell ? CoinIn(cell->item) : nullptr;
             if (!coin || cell->reserved) continue;
             ++coinsOnBoard;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             if (!fromBlast) {
                 for (const auto& s : Steps) {
                     const int nc = c + s[0], nr = r + s[1];

@@ -78,7 +78,9 @@ void RenderAchievementPopup();
 
 }  // namespace
 
-// ---- resources ------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Resources
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::LoadFlowResources() {
     static const char* const Bonus[5] = {
@@ -120,7 +122,9 @@ void CM3::DeleteHint() {
     hint = nullptr;
 }
 
-// ---- limits ------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Limits
+// ---------------------------------------------------------------------------------------------------------
 
 // A level that names no limit (0 or less) plays without one, even in a challenge mode.
 int CM3::MovesAllowed() const {
@@ -139,7 +143,9 @@ bool CM3::DialogOpen() const {
     return help || pauseMenu || completeDialog || failedDialog || options || (hint && hint->kind == 0);
 }
 
-// ---- HUD ------------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// HUD
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::SetUpHud() {
     endChoiceMade = false;
@@ -156,7 +162,9 @@ void CM3::SetUpHud() {
     hud->SetItemText(8, Format("%d", levelIndex).c_str());
 }
 
-// ---- the frame step, from the clock on ----------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The frame step, from the clock on
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::UpdateFlow(double dt) {
     const bool hintOpen = hint != nullptr;
@@ -194,6 +202,8 @@ void CM3::UpdateFlow(double dt) {
             }
         }
     }
+    // 13. The reminder pulse of the bomb buttons.
+    UpdateBombPulse(dt);
     // 14. HUD figures.
     double fraction = 0;
     std::string text;
@@ -326,7 +336,9 @@ void CM3::CheckLevelEnd(double dt) {
     }
 }
 
-// ---- end dialogs ----------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// End dialogs
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::ShowLevelComplete() {
     completeDialog = new CPicturesSet(this, 0);
@@ -399,7 +411,9 @@ void CM3::StartFlyOut(bool restart) {
     PlaySound(M3S_DROP_FIGURES2);
 }
 
-// ---- messages ---------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------------------
 
 int CM3::OnMessage(int id, CPicturesSet* source) {
     auto flyOutEnding = [&] {
@@ -535,7 +549,9 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
     return 0;
 }
 
-// ---- achievements ----------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Achievements
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::GrantAchievement(int id) {
     if (!g_profiles || g_profiles->GetAchievement(id) != 0) return;
@@ -548,11 +564,12 @@ void CM3::GrantAchievement(int id) {
         case 5: pictures[0] = "graph\\Achievements\\Get\\1000Coins.png"; pictures[1] = "graph\\Achievements\\d_1000coins.png"; break;
         case 7: pictures[0] = "graph\\Achievements\\Get\\GreatShot.png"; pictures[1] = "graph\\Achievements\\d_use_cannon.png"; break;
         case 10: pictures[0] = "graph\\Achievements\\Get\\wisdom.png"; pictures[1] = "graph\\Achievements\\d_help.png"; break;
-        default: return;  // no pictures of its own: the last ones stay
+        default: break;  // no pictures of its own: the plate and its header alone
     }
+    // An award without pictures of its own must not show the pictures of an earlier one.
     for (int k = 0; k < 2; ++k) {
         Release(popupPictures[k]);
-        popupPictures[k] = Texture(pictures[k]);
+        popupPictures[k] = pictures[k] ? Texture(pictures[k]) : nullptr;
     }
 }
 

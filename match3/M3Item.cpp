@@ -23,7 +23,9 @@ double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 void DeleteItem(CM3Item* item) { delete item; }
 
-// ---- shared helpers ------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Shared helpers
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3Item::MoveToDyingList() {
     if (dying || !g_m3) return;
@@ -52,7 +54,9 @@ void CM3Item::DrawCentred(const CPicture* picture, double alpha, double dx, doub
     picture->Render(x - (w - g_m3->cellW) * 0.5 + dx, y - (h - g_m3->cellH) * 0.5 + dy, alpha);
 }
 
-// ---- base motion ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Base motion
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3Item::FinishSwap() {
     CM3* level = g_m3;
@@ -177,7 +181,9 @@ void CM3Item::Update(double dt) {
     level->CellToScreen(col, row, x, y);
 }
 
-// ---- standard piece ----------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Standard piece
+// ---------------------------------------------------------------------------------------------------------
 
 CM3StandartItem::CM3StandartItem() {
     kind = M3K_STANDART;
@@ -366,7 +372,9 @@ void CM3StandartItem::StartWobble() {
     wobbleRateY = RandomFloat(50.0f, 70.0f);
 }
 
-// ---- box -------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Box
+// ---------------------------------------------------------------------------------------------------------
 
 CM3BoxItem::CM3BoxItem() {
     kind = M3K_BOX;
@@ -406,7 +414,9 @@ void CM3BoxItem::Remove() {
     explosion = M3_StartEffect("particles\\box_mech_explosion.psi", cx, cy);
 }
 
-// ---- stone -------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Stone
+// ---------------------------------------------------------------------------------------------------------
 
 CM3StoneItem::CM3StoneItem() {
     kind = M3K_STONE;
@@ -457,7 +467,9 @@ void CM3StoneItem::Remove() {
     explosion = M3_StartEffect("particles\\stone_explosion.psi", cx, cy);
 }
 
-// ---- leaf cover ------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Leaf cover
+// ---------------------------------------------------------------------------------------------------------
 
 CM3LeafItem::CM3LeafItem() {
     kind = M3K_LEAF;
@@ -484,22 +496,18 @@ void CM3LeafItem::Remove() {
     g_m3->AddShards(x, y, M3PS_LEAF);
 }
 
-// ---- pieces whose rules come later: they leave through the dying list ---------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Pieces whose rules come later: they leave through the dying list
+// ---------------------------------------------------------------------------------------------------------
 
-void CM3BombBombButtonItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
 void CM3FireSourceItem::Remove() {
     MoveToDyingList();
     deleteNow = true;
 }
-void CM3CannonItem::Remove() {
-    MoveToDyingList();
-    deleteNow = true;
-}
 
-// ---- breaking covers next to matches -----------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Breaking covers next to matches
+// ---------------------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -509,7 +517,7 @@ void HitNextToMatches(CM3& level, const CM3Mask& mask, int pieceKind) {
         for (int r = 0; r < M3_ROWS; ++r) {
             CM3Cell* cell = level.At(c, r);
             if (!cell || !cell->item || cell->item->kind != pieceKind) continue;
-            if (cell->fogPresent || cell->iced || cell->zhukPresent) continue;
+            if (cell->fogged || cell->iced || cell->zhukPresent) continue;
             for (const auto& s : Steps) {
                 const int nc = c + s[0], nr = r + s[1];
                 if (!M3OnBoard(nc, nr) || !mask[M3Index(nc, nr)] || cell->item->hit) continue;

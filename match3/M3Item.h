@@ -217,25 +217,11 @@ public:
     double sinkProgress = 0;
 };
 
-// Bonuses are in M3Bonus.h. Pieces whose rules come with bomb buttons, fire and cannons. The board model already makes
-// them from the level file and gives them their place in the rules (they never fall, and only bonuses
-// are picked); their behaviour and pictures plug in here.
-class CM3BombBombButtonItem : public CM3Item {
-public:
-    CM3BombBombButtonItem() { kind = M3K_BOMBBUTTON; }
-    void Remove() override;
-    int variant = 0;
-};
-
+// Bonuses are in M3Bonus.h, bomb buttons in M3BombButton.h, cannons in M3Cannon.h. Pieces whose rules come
+// with fire: the board model already makes them from the level file and gives them their place in the
+// rules (they never fall, and only bonuses are picked); their behaviour and pictures plug in here.
 class CM3FireSourceItem : public CM3Item {
 public:
     CM3FireSourceItem() { kind = M3K_FIRESOURCE; }
     void Remove() override;
-};
-
-class CM3CannonItem : public CM3Item {
-public:
-    CM3CannonItem() { kind = M3K_CANNON; }
-    void Remove() override;
-    int state = 0;
 };

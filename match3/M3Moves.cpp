@@ -19,7 +19,9 @@ const CM3StandartItem* AsStandart(const CM3Item* item) {
 
 }  // namespace
 
-// ---- picking and swapping ---------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Picking and swapping
+// ---------------------------------------------------------------------------------------------------------
 
 bool CM3::ScreenToCell(int& col, int& row, double x, double y) {
     if (x < originX || y < originY || x >= originX + M3_COLS * cellW || y >= originY + M3_ROWS * cellH) {
@@ -49,7 +51,7 @@ bool CM3::IsCellSelectable(int col, int row) const {
         default:
             break;
     }
-    if (cell->fogPresent) return false;
+    if (cell->fogged) return false;
     if (const CM3StandartItem* s = AsStandart(item)) return !s->stoned && !s->chained;
     if (item->kind == M3K_BONUS) {
         const auto* b = static_cast<const CM3BonusItem*>(item);
@@ -195,7 +197,9 @@ void CM3::DoSwap(int c1, int r1, int c2, int r2) {
     if (hint && hint->kind == 1) hint->Close();
 }
 
-// ---- runs -----------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Runs
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::SnapshotItems(CM3Snapshot& snap) const {
     for (int i = 0; i < M3_CELLS; ++i) snap[i] = cells[i] ? cells[i]->item : nullptr;
@@ -204,7 +208,7 @@ void CM3::SnapshotItems(CM3Snapshot& snap) const {
 bool CM3::IsMatchable(const CM3Item* piece) const {
     if (!piece || piece->kind != M3K_STANDART || piece->swapping || piece->hit) return false;
     const CM3Cell* cell = At(piece->col, piece->row);
-    return !(cell && (cell->fogPresent || cell->zhukPresent));
+    return !(cell && (cell->fogged || cell->zhukPresent));
 }
 
 bool CM3::IsTriple(const CM3Item* p, const CM3Item* q, const CM3Item* r) const {
@@ -338,7 +342,9 @@ int CM3::CountPossibleMoves() {
     return count;
 }
 
-// ---- shuffle ---------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Shuffle
+// ---------------------------------------------------------------------------------------------------------
 
 bool CM3::CanBecomeBonus(int col, int row, int type) const {
     if (type == 5) {
@@ -428,7 +434,9 @@ void CM3::UpdateShuffle(double dt) {
     }
 }
 
-// ---- resolution ------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Resolution
+// ---------------------------------------------------------------------------------------------------------
 
 void CM3::ResolveMatches() {
     CM3Mask mask{};
@@ -460,13 +468,14 @@ void CM3::ResolveMatches() {
                         playerMade = true;
                     }
                 }
-                // A bomb-target marker fires here (CM3Cell::FireBombTarget).
+                cell->FireBombTarget();
             }
         }
         PlaySound(playerMade ? M3S_COLLAPSE3A : M3S_SECOND_COLLAPSE);
         HitBoxesNearMatches(mask);
         DamageLeavesNearMatches(mask);
-        // Fog, fire, ladybugs and cannons answer the mask here.
+        // Fog, fire and ladybugs answer the mask here.
+        FireCannons(mask);
     }
     AssignBonuses(mask);
     UpdateCoinsAfterMatch(mask, false);
@@ -474,7 +483,9 @@ void CM3::ResolveMatches() {
     SlideBonusesIntoMatches(mask, false);
 }
 
-// ---- gravity ----------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Gravity
+// ---------------------------------------------------------------------------------------------------------
 
 bool CM3::CanFallFrom(int col, int row, bool diagonal) const {
     const CM3Cell* cell = At(col, row);

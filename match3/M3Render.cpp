@@ -66,29 +66,32 @@ void CM3Cell::Render(int layer) const {
     const double a = level->BoardAlpha(false);
     const CM3TileSet& tiles = level->tileSets[(col + row) % 2];
     switch (layer) {
+        case 0:
+            RenderCannonTile(a);
+            break;
         case 1:
-            if (attrs[M3A_DisableFire] && level->disableFirePicture) level->disableFirePicture->Render(x, y, a);
+            if (attrs[M3A_DisableFire] && !cannonTile && level->disableFirePicture) level->disableFirePicture->Render(x, y, a);
             break;
         case 2:
-            if (attrs[M3A_DisableFire]) {
+            if (attrs[M3A_DisableFire] && !cannonTile) {
                 for (const CParticleSystem* e : disableFireEffects) {
                     if (e) e->Render(a);
                 }
             }
             break;
         case 3: {
+            // A cannon tile in full view stands in for the cell's own tile.
+            if (cannonTile && cannonTileFade == 0) break;
             if (!attrs[M3A_DisableFire] && tiles.tile) {
                 const double ta = level->restarted && level->startLock ? 1.0 : a;
                 tiles.tile->Render(x - 0.5, y - 0.5, ta, 1.015625);
             }
-            if (bombTarget && (bombVariant == 1 || bombVariant == 2)) {
-                if (const CPicture* marker = level->markerPictures[bombVariant - 1]) {
-                    marker->Render(x, y, a);
-                    if (bombVariant == level->pulseVariant) marker->Render(x, y, level->pulseGlow * a * 0.3, 1, 0, true);
-                }
-            }
+            RenderMarker(3, a);
             break;
         }
+        case 4:
+            RenderMarker(4, a);
+            break;
         case 5:
             if (level->selected && level->selCol == col && level->selRow == row && tiles.selected) {
                 double sa = a;
@@ -133,7 +136,7 @@ void CM3Cell::Render(int layer) const {
             }
             break;
         default:
-            // 0 the cannon tile, 4 the ice-bomb marker, 8 fire, 19 fog, 20 the ladybug: with their rules.
+            // 8 fire, 19 fog, 20 the ladybug: with their rules.
             break;
     }
 }

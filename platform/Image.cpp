@@ -33,10 +33,17 @@ bool IsPng(const uint8_t* p, size_t size) {
 
 bool IsJpeg(const uint8_t* p, size_t size) { return size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF; }
 
+// What the chunk walk learns of a PNG besides its being whole.
+struct PngLayout {
+    bool greyWithKey = false;  // a greyscale picture (colour type 0) with a tRNS grey level
+};
+
 // The chunk layout of a PNG, checked before the decoder sees it: the system's decoder loops forever on
 // some files cut short. IHDR first with a sane size, every chunk whole inside the data, image data
 // present, IEND reached.
-bool PngChunksAreWhole(const uint8_t* p, size_t size) {
+bool PngChunksAreWhole(const uint8_t* p, size_t size, PngLayout& layout) {
+    layout = PngLayout{};
+    bool grey = false;
     size_t at = 8;
     bool first = true, sawData = false;
     while (size - at >= 12) {
@@ -51,13 +58,37 @@ bool PngChunksAreWhole(const uint8_t* p, size_t size) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
             const uint32_t w = BigEndian32(type + 4), h = BigEndian32(type + 8);
             if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+            grey = type[13] == 0;  // the colour type, after width, height and bit depth
             first = false;
         }
+        if (grey && std::memcmp(type, "tRNS", 4) == 0) layout.greyWithKey = true;
         if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
         if (std::memcmp(type, "IEND", 4) == 0) return sawData;
         at += 12 + size_t(length);
     }
     return false;
+}
+
+// SDL_image turns a grey picture's tRNS level into an alpha channel (libpng compares the full samples,
+// 16-bit ones included) but hands the grey and alpha byte pairs back as a 16-bit surface with no channel
+// masks, which a conversion would read as packed colours. The pairs are taken as they are.
+SDL_Surface* GreyAlphaToArgb(SDL_Surface* loaded) {
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, loaded->w, loaded->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb) return nullptr;
+    if (SDL_LockSurface(loaded) != 0) {
+        SDL_FreeSurface(argb);
+        return nullptr;
+    }
+    for (int y = 0; y < loaded->h; ++y) {
+        const auto* src = static_cast<const uint8_t*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch;
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+        for (int x = 0; x < loaded->w; ++x) {
+            const uint32_t grey = src[2 * x], alpha = src[2 * x + 1];
+            dst[x] = (alpha << 24) | (grey << 16) | (grey << 8) | grey;
+        }
+    }
+    SDL_UnlockSurface(loaded);
+    return argb;
 }
 
 }  // namespace
@@ -75,14 +106,16 @@ bool DecodeImage(const void* data, size_t size, bool powerOfTwo, ImageArgb& out)
     // file for XCF, SVG or TGA and may ask for gigabytes.
     const auto* bytes = static_cast<const uint8_t*>(data);
     const bool png = IsPng(bytes, size);
-    if (png ? !PngChunksAreWhole(bytes, size) : !IsJpeg(bytes, size)) return false;
+    PngLayout layout;
+    if (png ? !PngChunksAreWhole(bytes, size, layout) : !IsJpeg(bytes, size)) return false;
     InitImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
     SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = layout.greyWithKey && loaded->format->BytesPerPixel == 2 ? GreyAlphaToArgb(loaded)
+                                                                                   : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!argb) return false;
     if (argb->w <= 0 || argb->h <= 0 || argb->w > kMaxSide || argb->h > kMaxSide || SDL_LockSurface(argb) != 0) {

@@ -11,7 +11,6 @@ CResourceCache* g_resources = nullptr;
 CProfiles* g_profiles = nullptr;
 CScreenFrame* g_screenFrame = nullptr;
 CSoundSystem* g_soundSystem = nullptr;
-CPellickApp* g_app = nullptr;
 
 bool g_skipRender = false;
 bool g_inRender = false;

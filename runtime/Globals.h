@@ -1,4 +1,5 @@
-// Globals.h: the game's singletons, one pointer each, set and cleared by the shell (Shell.cpp).
+// Globals.h: the game's singletons, one pointer each, set and cleared by the shell (app/Shell.cpp).
+// The application object itself, g_app, is the shell's own (app/PellickApp.h).
 #pragma once
 
 class HGE;
@@ -11,7 +12,6 @@ class CResourceCache;
 class CProfiles;
 class CScreenFrame;
 class CSoundSystem;
-class CPellickApp;
 
 struct CVisualOptions {
     bool buttonCrossFade = true;  // read by the buttons' morphs
@@ -30,7 +30,6 @@ extern CResourceCache* g_resources;
 extern CProfiles* g_profiles;
 extern CScreenFrame* g_screenFrame;
 extern CSoundSystem* g_soundSystem;
-extern CPellickApp* g_app;
 
 // While set the render callback draws nothing (the city sets it while it works).
 extern bool g_skipRender;

@@ -66,6 +66,17 @@ bool IsWellFormedUtf8(const std::string& text) {
     return true;
 }
 
+// The first `limit` bytes of a name; a UTF-8 name is cut before the character the limit falls inside, so
+// the cut name stays UTF-8 (and the saved file keeps its encoding).
+std::string CutName(const std::string& name, size_t limit) {
+    if (name.size() <= limit) return name;
+    size_t cut = limit;
+    if (IsWellFormedUtf8(name)) {
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    }
+    return name.substr(0, cut);
+}
+
 // Both ends included. The level draws come from the engine's generator, as the game always had them;
 // without an engine (a tool) the first candidate is taken.
 int DrawInt(int lo, int hi) { return g_hge ? g_hge->Random_Int(lo, hi) : lo; }
@@ -128,8 +139,13 @@ void CProfiles::LoadProfiles() {
             XmlQueryInt(element, "active", &fileActive);
         } else if (std::strcmp(element->Value(), "profile") == 0) {
             const char* attribute = element->Attribute("name");
-            // The game's dialogs hold a name in 99 bytes: a longer one in the file is cut to that.
-            const std::string capped = attribute ? std::string(attribute, strnlen(attribute, MAX_NAME_BYTES)) : "";
+            // The game's dialogs hold a name in 99 bytes: a longer one in the file is cut to that, and the
+            // file as it was is kept aside, since the save would lose the rest of the name.
+            std::string capped = attribute ? attribute : "";
+            if (capped.size() > MAX_NAME_BYTES) {
+                capped = CutName(capped, MAX_NAME_BYTES);
+                dropped = true;
+            }
             const char* name = attribute ? capped.c_str() : nullptr;
             // A nameless record, or a second record of one player, cannot be told apart from the first;
             // it is left out and the reading goes on with the next one.

@@ -30,7 +30,9 @@ public:
     CProfiles(const CProfiles&) = delete;
     CProfiles& operator=(const CProfiles&) = delete;
 
-    // ---- the store -----------------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The store
+    // -----------------------------------------------------------------------------------------------------
 
     // The level table first, then "Profiles.dat".
     void Load();
@@ -58,7 +60,9 @@ public:
     // Null when out of range.
     const CProfile* GetProfile(int index) const;
 
-    // ---- the active profile ----------------------------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The active profile
+    // -----------------------------------------------------------------------------------------------------
 
     std::string GetActiveName() const;
     int GetLevel() const;
@@ -127,7 +131,9 @@ public:
     bool ChallengeModeFlag(bool set);
     void AddTotalTime(double dt);
 
-    // ---- the level table and the progression ---------------------------------------------------------
+    // -----------------------------------------------------------------------------------------------------
+    // The level table and the progression
+    // -----------------------------------------------------------------------------------------------------
 
     // "level\levels.xml"; an empty table when it is missing or broken.
     void LoadLevelList();

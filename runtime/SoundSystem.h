@@ -62,7 +62,9 @@ public:
     CSoundSystem(const CSoundSystem&) = delete;
     CSoundSystem& operator=(const CSoundSystem&) = delete;
 
-    // ---- device, samples, volumes ----
+    // -----------------------------------------------------------------------------------------------------
+    // Device, samples, volumes
+    // -----------------------------------------------------------------------------------------------------
 
     // Opens the device and the streaming buffer, sets the music volume and reads "sound\volumes.xml";
     // false when there is no device (the system then stays silent and every call does nothing).
@@ -101,7 +103,9 @@ public:
     static bool OpenDecoder(CVorbisReader& reader, const void* bytes, size_t size);
     static size_t VorbisRead(void* out, size_t size, size_t count, void* reader);
 
-    // ---- music ----
+    // -----------------------------------------------------------------------------------------------------
+    // Music
+    // -----------------------------------------------------------------------------------------------------
 
     // type < 1 is silence; fadeMs is the fade-out of the music now playing.
     void SetMusic(int type, uint32_t fadeMs);
@@ -134,7 +138,9 @@ public:
     // Milliseconds of a monotonic clock, wrapping like GetTickCount.
     static uint32_t TickCount();
 
-    // ---- state (shared fields are guarded by lock) ----
+    // -----------------------------------------------------------------------------------------------------
+    // State (shared fields are guarded by lock)
+    // -----------------------------------------------------------------------------------------------------
 
     int musicState = MUSIC_IDLE;
     double fadeFrom = 0, fadeTo = 0, fadeDelta = 0;

@@ -316,6 +316,12 @@ bool CSoundSystem::PrepareNextTrack() {
     CVorbisReader* decoder = current == decoderA.get() ? decoderB.get() : decoderA.get();
     const CMusicTrack& track = playlist[static_cast<size_t>(nextTrack)];
     bool ok = OpenDecoder(*decoder, track.file->data, track.file->size);
+    // A rate the sample buffers refuse is refused here too: a track claiming a few hertz would make the
+    // converter turn each packet of it into hundreds of megabytes of device frames.
+    if (ok && (decoder->rate < plat::AUDIO_RATE_MIN || decoder->rate > plat::AUDIO_RATE_MAX)) {
+        decoder->Clear();
+        ok = false;
+    }
     // The buffer plays 44100 Hz stereo only: a track in another format is converted as it is read.
     if (ok && (decoder->channels != plat::AUDIO_DEVICE_CHANNELS || decoder->rate != plat::AUDIO_DEVICE_RATE) &&
         !decoder->converter.Open(decoder->channels, static_cast<int>(decoder->rate))) {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the demo data use, and nothing else.
+# With --handcheck (`make handcheck-deps`) it installs instead the tools for playing the game by hand on a
+# virtual desktop, which neither the build nor the tests need.
 # A no-op when all are present; runs apt-get update first whenever something is missing. As a user
 # without sudo it installs nothing and says what to run as root.
 set -euo pipefail
@@ -11,10 +13,17 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
-  # The game played by hand on a virtual desktop: a server, a window manager, scripted clicks and keys,
-  # screenshots.
-  xvfb openbox xdotool x11-utils imagemagick
 )
+
+# The game played by hand on a virtual desktop: a server, a window manager, scripted clicks and keys,
+# screenshots.
+HANDCHECK_PACKAGES=(xvfb openbox xdotool x11-utils imagemagick)
+
+case "${1:-}" in
+  "") ;;
+  --handcheck) PACKAGES=("${HANDCHECK_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--handcheck]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,14 +10,29 @@
 
 #include "city/BuildingStrip.h"
 #include "city/Buildings.h"
+#include "city/City.h"
+#include "city/SmallGhosts.h"
 #include "gui/PictureSetSupport.h"
 #include "runtime/Profiles.h"
 
-// What buying asked of the city and the ghosts, in order.
+// What buying asked of the city (a scroll to the site, read from the real city) and of the walking ghosts.
 struct CCityCalls {
-    static inline std::vector<std::string> calls;
-    static void ScrollToSite(double x, int id) { calls.push_back("scroll " + std::to_string(int(x)) + " " + std::to_string(id)); }
-    static void NoteBought(int n) { calls.push_back("ghosts " + std::to_string(n)); }
+    // "scroll <target> <effect id>" while the city scrolls to a bought building, then the visit the ghosts
+    // were told of.
+    static std::vector<std::string> Of(const CCity& city) {
+        std::vector<std::string> calls;
+        if (city.buildingAppearing && city.autoState == 1)
+            calls.push_back("scroll " + std::to_string(int(city.autoTo)) + " " + std::to_string(city.autoTargetId));
+        if (const CSmallGhost* g = g_smallGhosts ? g_smallGhosts->Ghost(0) : nullptr; g && g->pendingBuilding)
+            calls.push_back("ghosts " + std::to_string(g->pendingBuilding));
+        return calls;
+    }
+    static void Clear(CCity& city) {
+        for (int i = 0; g_smallGhosts && i < CSmallGhosts::GhostCount; ++i)
+            if (g_smallGhosts->ghosts[i]) g_smallGhosts->ghosts[i]->pendingBuilding = 0;
+        city.autoState = 0;
+        city.buildingAppearing = false;
+    }
 };
 
 class CBuildingsTest : public CPictureSetTest {
@@ -26,9 +41,11 @@ protected:
         g_profiles = new CProfiles;
         g_profiles->AddProfile("Ann", false);
         g_profiles->SelectProfile(0);
-        CCityCalls::calls.clear();
-        g_buildingsCity.scrollToSite = &CCityCalls::ScrollToSite;
-        g_buildingsCity.noteBoughtBuilding = &CCityCalls::NoteBought;
+        g_city = &city;
+        // Three ghosts that stand nowhere: they only hear of the buildings bought.
+        g_smallGhosts = new CSmallGhosts;
+        for (CSmallGhost*& g : g_smallGhosts->ghosts) g = new CSmallGhost(g_smallGhosts);
+        CCityCalls::Clear(city);
         for (const char* mark : {"graph\\i\\iFace_blng_ok.png", "graph\\i\\iFace_blng_lock.png"}) AddPicture(mark, 32, 32);
     }
     ~CBuildingsTest() override {
@@ -37,7 +54,9 @@ protected:
         for (CPicturesSet* set : std::vector<CPicturesSet*>(g_picturesSets)) delete set;
         delete g_buildings;
         g_buildings = nullptr;
-        g_buildingsCity = CBuildingsCity{};
+        delete g_smallGhosts;
+        g_smallGhosts = nullptr;
+        g_city = nullptr;
         delete g_profiles;
         g_profiles = nullptr;
     }
@@ -65,8 +84,12 @@ protected:
             xml += BuildingXml(n, 10 * n, 100 * n, n > 1 ? "<Need num=\"" + std::to_string(n - 1) + "\"/>" : "");
         return xml + "</Buildings>";
     }
+    // The pictures are written once per test, however often the file is loaded again.
     void LoadBuildings(const std::string& xml) {
-        for (int n = 1; n <= 30; ++n) AddBuildingPictures(n);
+        if (!picturesAdded_) {
+            for (int n = 1; n <= 30; ++n) AddBuildingPictures(n);
+            picturesAdded_ = true;
+        }
         drawing.AddFile("scenary\\buildings.xml", xml);
         delete g_buildings;
         g_buildings = new CBuildings;
@@ -83,4 +106,12 @@ protected:
     std::string TextureOf(const RecordedQuad& q) const {
         return drawing.TextureName(q.tex);
     }
+    std::vector<std::string> CityCalls() const { return CCityCalls::Of(city); }
+    void ClearCityCalls() { CCityCalls::Clear(city); }
+
+    // The city the buildings scroll, without its season loaded: buying only moves its scroll.
+    CCity city;
+
+private:
+    bool picturesAdded_ = false;
 };

@@ -174,7 +174,9 @@ TEST_F(Buildings, BuiltFlagsComeFromTheProfile) {
     EXPECT_FALSE(g_buildings->IsBuilt(31));
 }
 
-// ---------------------------------------------------------------- buying
+// ---------------------------------------------------------------------------------------------------------
+// Buying
+// ---------------------------------------------------------------------------------------------------------
 
 struct BuyCase {
     const char* what;
@@ -191,7 +193,7 @@ TEST_F(Buildings, BuyPaysBuildsAndScrollsToTheSiteOrRefuses) {
     for (int n = 1; n <= 30; ++n) xml += BuildingXml(n, 10 * n, n == 12 ? 0 : 100 * n);
     xml += "</Buildings>";
     const BuyCase cases[] = {
-        {"enough", 5, 75, false, true, 25, {"scroll -12 2004", "ghosts 5"}},
+        {"enough", 5, 75, false, true, 25, {"scroll 0 2004", "ghosts 5"}},
         {"exactly the price", 7, 70, false, true, 0, {"scroll 188 2006", "ghosts 7"}},
         {"one coin short", 7, 69, false, false, 69, {}},
         {"no site: no scroll", 12, 500, false, true, 380, {"ghosts 12"}},
@@ -203,10 +205,10 @@ TEST_F(Buildings, BuyPaysBuildsAndScrollsToTheSiteOrRefuses) {
         LoadBuildings(xml);
         SetCoins(c.coins);
         if (c.builtBefore) Build({c.n});
-        CCityCalls::calls.clear();
+        ClearCityCalls();
         EXPECT_EQ(g_buildings->Buy(c.n), c.bought) << c.what;
         EXPECT_EQ(g_profiles->GetCoins(), c.coinsAfter) << c.what;
-        EXPECT_EQ(CCityCalls::calls, c.calls) << c.what;
+        EXPECT_EQ(CityCalls(), c.calls) << c.what;
         if (c.bought) {
             EXPECT_TRUE(g_buildings->IsBuilt(c.n)) << c.what;
             EXPECT_EQ(g_profiles->GetBuilding(c.n), 1) << c.what;
@@ -225,7 +227,7 @@ TEST_F(Buildings, ABuildingIsBoughtOnce) {
 }
 
 TEST_F(Buildings, WithoutTheCityBuyingStillBuilds) {
-    g_buildingsCity = CBuildingsCity{};
+    g_city = nullptr;
     LoadBuildings(ChainXml());
     EXPECT_TRUE(g_buildings->Buy(1));
     EXPECT_TRUE(g_buildings->IsBuilt(1));
@@ -267,7 +269,9 @@ TEST_F(Buildings, AvailabilityFollowsNeedsAndCoins) {
 
 namespace {
 
-// ---------------------------------------------------------------- the city's pictures of the buildings
+// ---------------------------------------------------------------------------------------------------------
+// The city's pictures of the buildings
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(Buildings, CityPicturesFollowTheBuiltFlags) {
     // Building 2: ten Items, the built look 301..309 (type 0) and the plot 310 (type 1); building 3 unbuilt

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "city/BuildingStrip.h"
-#include "city/BuildingsSeams.h"
 #include "city/Buildings.h"
 #include "gui/PicturesSet.h"
 #include "gui/ShowcaseFixture.h"
@@ -61,7 +60,7 @@ TEST(BuyMenuFrame, DemoBuyMenuOverTheCityAndTheStrip) {
         bar->AddPicture(g_resources->GetTexture("graph\\i\\menu\\city_bar.png"), 1, 0, 640, 1);
         bar->SetItemAutoRemove(1);
         bar->Show(0);
-        bar->SetPostRenderCallback([] { StripRender(0); });
+        bar->SetPostRenderCallback([] { g_buildingStrip->Render(0); });
         g_buildingStrip = new CBuildingStrip;
         g_buildingStrip->Init(bar);
         EXPECT_EQ(g_buildingStrip->offset, 4 * CBuildingStrip::SlotWidth);  // building 5, the first free

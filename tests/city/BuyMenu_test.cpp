@@ -93,7 +93,7 @@ TEST_F(BuyMenu, BuyPaysBuildsAndClosesOnce) {
     PressBuy();
     EXPECT_TRUE(g_buildings->IsBuilt(2));
     EXPECT_EQ(g_profiles->GetCoins(), 55);
-    EXPECT_EQ(CCityCalls::calls, (std::vector<std::string>{"scroll -312 2001", "ghosts 2"}));
+    EXPECT_EQ(CityCalls(), (std::vector<std::string>{"scroll 0 2001", "ghosts 2"}));
     EXPECT_EQ(Closed(), 0);
     Frames(0.5);
     EXPECT_EQ(Closed(), 1);
@@ -161,7 +161,7 @@ TEST_F(BuyMenu, CloseBuysNothing) {
     EXPECT_EQ(Closed(), 1);
     EXPECT_FALSE(g_buildings->IsBuilt(2));
     EXPECT_EQ(g_profiles->GetCoins(), 75);
-    EXPECT_TRUE(CCityCalls::calls.empty());
+    EXPECT_TRUE(CityCalls().empty());
 }
 
 TEST_F(BuyMenu, AnotherBuildingSwapsInPlaceWithACrossFade) {

@@ -12,8 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "city/Buildings.h"
+#include "app/Shell.h"
 #include "city/BuildingStrip.h"
+#include "city/Buildings.h"
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
@@ -24,80 +25,22 @@
 #include "platform/Video.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
-#include "runtime/Shell.h"
 #include "support/EngineHarness.h"
+#include "support/RunVideo.h"
 #include "support/TestFolders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double FrameTime = 1.0 / 60.0;
 constexpr int SeededCoins = 9;
 
 
-// The scripted video with a clock of one frame per presented frame and a look at the game before each
-// frame is presented; clicks are given in logical coordinates and put where the window shows them.
-class CBuyRunVideo final : public plat::IVideo {
-public:
-    CBuyRunVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
-    bool Init() override { return script.Init(); }
-    void Shutdown() override { script.Shutdown(); }
-    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
-    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
-    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
-    void DestroyWindow() override { script.DestroyWindow(); }
-    bool HasWindow() const override { return script.HasWindow(); }
-    void ShowWindow() override { script.ShowWindow(); }
-    void* WindowHandle() override { return script.WindowHandle(); }
-    bool HasGL() const override { return script.HasGL(); }
-    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
-    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
-    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
-    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
-    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
-    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
-    void SwapBuffers() override {
-        if (onFrame) onFrame(script.Frames());
-        script.SwapBuffers();
-        clock_->Advance(FrameTime);
-    }
-    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
-    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
-    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
-    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
-
-    // A left click on the logical point, the logical screen fitted and centred in the window.
-    void ClickAt(int frame, double x, double y) {
-        int w = 1024, h = 768;
-        script.GetWindowSize(&w, &h);
-        const double k = std::min(w / 1024.0, h / 768.0);
-        plat::PlatformEvent move;
-        move.type = plat::PlatformEvent::MouseMove;
-        move.x = int((w - 1024 * k) / 2 + x * k);
-        move.y = int((h - 768 * k) / 2 + y * k);
-        plat::PlatformEvent down = move;
-        down.type = plat::PlatformEvent::MouseDown;
-        down.button = 1;
-        plat::PlatformEvent up = down;
-        up.type = plat::PlatformEvent::MouseUp;
-        script.At(frame, move);
-        script.At(frame + 1, down);
-        script.At(frame + 2, up);
-    }
-
-    CScriptedVideo script;
-    std::function<void(int frame)> onFrame;
-
-private:
-    plat::CScriptedClock* clock_;
-};
-
 // A click on the first clickable item of that id in the set, the set's origin included.
-bool ClickItem(CBuyRunVideo& video, int frame, CPicturesSet* set, int id) {
+bool ClickItem(CRunVideo& video, int frame, CPicturesSet* set, int id) {
     for (const CPictureItem& item : set->items) {
         if (item.id == id && item.hitX2 > item.hitX1) {
-            video.ClickAt(frame, (item.hitX1 + item.hitX2) / 2.0 + set->originX, (item.hitY1 + item.hitY2) / 2.0 + set->originY);
+            video.MoveAndClickLogicalAt(frame, (item.hitX1 + item.hitX2) / 2.0 + set->originX, (item.hitY1 + item.hitY2) / 2.0 + set->originY);
             return true;
         }
     }
@@ -115,7 +58,7 @@ bool BoardQuiet(const CM3& level) {
 }
 
 // The swap that makes a run nearest to a coin, clicked as a player would; false when there is none.
-bool ClickMoveNearACoin(CBuyRunVideo& video, int frame, CM3& m) {
+bool ClickMoveNearACoin(CRunVideo& video, int frame, CM3& m) {
     int best = -1, bc = 0, br = 0, bc2 = 0, br2 = 0;
     for (int c = 0; c < M3_COLS; ++c) {
         for (int r = 0; r < M3_ROWS; ++r) {
@@ -136,9 +79,9 @@ bool ClickMoveNearACoin(CBuyRunVideo& video, int frame, CM3& m) {
     if (best < 0) return false;
     double x, y;
     m.CellToScreen(bc, br, x, y);
-    video.ClickAt(frame, x + m.cellW / 2.0, y + m.cellH / 2.0);
+    video.MoveAndClickLogicalAt(frame, x + m.cellW / 2.0, y + m.cellH / 2.0);
     m.CellToScreen(bc2, br2, x, y);
-    video.ClickAt(frame + 4, x + m.cellW / 2.0, y + m.cellH / 2.0);
+    video.MoveAndClickLogicalAt(frame + 4, x + m.cellW / 2.0, y + m.cellH / 2.0);
     return true;
 }
 
@@ -151,7 +94,7 @@ double CityAlpha(int id) {
 }
 
 // Runs the program until it quits (or the frame limit); the hook sees each frame.
-void RunProgram(CBuyRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
+void RunProgram(CRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
     video.script.QuitAt(lastFrame);
     CScopedPlatform platform(&video, &clock);
     EXPECT_EQ(QuillmoorMain(), 0);
@@ -174,7 +117,9 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
         ASSERT_TRUE(seed.Save());
     }
 
-    // ---- the first run: to the city, the first level won, the strip's first building, Buy.
+    // -----------------------------------------------------------------------------------------------------
+    // The first run: to the city, the first level won, the strip's first building, Buy.
+    // -----------------------------------------------------------------------------------------------------
     int price = 0, builtItem = 0, plotItem = 0, coinsWon = -1, moves = 0;
     bool levelStarted = false, levelWon = false, stripClicked = false, buyMenuSeen = false, buyClicked = false;
     bool scrolledToSite = false, buildingShown = false, affordableBefore = true, calendarAsked = false;
@@ -182,8 +127,8 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
-        CBuyRunVideo video(&sdl, &clock);
-        for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+        CRunVideo video(&sdl, &clock);
+        for (int frame : {30, 70, 220}) video.MoveAndClickLogicalAt(frame, 512, 384);
         int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0, nextAnswer = 0;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
@@ -216,7 +161,7 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 }
                 // A player reads each blocking hint and clicks it away.
                 if (m->hint && m->hint->kind == 0 && m->hint->set && m->hint->set->alpha == 1.0) {
-                    video.ClickAt(frame + 1, 512, 384);
+                    video.MoveAndClickLogicalAt(frame + 1, 512, 384);
                     nextInput = frame + 20;
                     return;
                 }
@@ -249,7 +194,7 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 Shot("buy_run_city_before.png");
                 // Building 1 leads the strip and the level's coins pay for it: its icon takes a click.
                 EXPECT_LT(first.iconRect[0], first.iconRect[2]);
-                video.ClickAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
+                video.MoveAndClickLogicalAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
                 stripClicked = true;
             }
             if (menu->buyMenu && buyMenuSince < 0) {
@@ -290,15 +235,17 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     ASSERT_LE(price, coinsWon);
     EXPECT_EQ(coinsAfter, coinsWon - price);
 
-    // ---- the second run: the building stands.
+    // -----------------------------------------------------------------------------------------------------
+    // The second run: the building stands.
+    // -----------------------------------------------------------------------------------------------------
     bool builtOnRestart = false, lookOnRestart = false, plotGone = false;
     double stripOffset = -1, plotAlpha = -1;
     int coinsOnRestart = -1;
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
-        CBuyRunVideo video(&sdl, &clock);
-        for (int frame : {30, 70, 220}) video.ClickAt(frame, 512, 384);
+        CRunVideo video(&sdl, &clock);
+        for (int frame : {30, 70, 220}) video.MoveAndClickLogicalAt(frame, 512, 384);
         int logoSince = -1, citySince = -1;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "city/City.h"
-#include "city/GameSeams.h"
+#include "city/Buildings.h"
 #include "gui/ShowcaseFixture.h"
 #include "platform/Video.h"
 #include "runtime/Profiles.h"
@@ -32,30 +32,19 @@ const WeatherShot Shots[] = {
     {"coins", 2, 0, 0, 0, 0, 0, 0, 1024, true},
 };
 
-// The demo town's pictures: each building's built look (300 + n) shows once it is built and its plot
-// (500 + n) until then.
-int DemoBuildingItems(int building, int* ids, int* types, int max) {
-    if (max < 2) return 0;
-    ids[0] = 300 + building;
-    types[0] = 0;
-    ids[1] = 500 + building;
-    types[1] = 1;
-    return 2;
-}
-
 class CityWeatherView : public ::testing::Test {
 protected:
     CityWeatherView() : run(&sdl) {
-        g_gameSeams.buildingItems = DemoBuildingItems;
         g_profiles = new CProfiles;
         g_profiles->AddProfile("Viewer", false);
         g_profiles->SelectProfile(0);
         for (int b = 1; b <= 30; ++b) g_profiles->SetBuilding(b, 1);
     }
     ~CityWeatherView() override {
+        delete g_buildings;
+        g_buildings = nullptr;
         delete g_profiles;
         g_profiles = nullptr;
-        ResetGameSeams();
     }
 
     // The city after `seconds` of frames with the shot's weather (or none), drawn; its pixels.
@@ -70,6 +59,11 @@ protected:
         g_profiles->SetLeaves(weather ? s.leaves : 0);
         for (int i = 0; i < 10; ++i) g_profiles->SetRandomCoinStatus(i, weather && s.coins);
         g_hge->Random_Seed(77);
+        // The demo's own buildings, built by the profile: their houses show and their plots do not.
+        if (!g_buildings) {
+            g_buildings = new CBuildings;
+            g_buildings->Load();
+        }
         auto* city = new CCity;
         city->LoadResources();
         const double dt = 1.0 / 20;
@@ -79,10 +73,7 @@ protected:
                 g_widgetManager->Update(float(dt));
             }
         };
-        step(1);
-        // The first load leaves each built plot fading back in: the town's pictures once more, at once.
-        city->ShowBuildingPictures(0);
-        step(9);
+        step(10);
         if (weather && s.coins) {
             city->OnClickCoinGhost(1260 - s.scrollX, 290);
             city->OnClickCoinGhost(1600 - s.scrollX, 340);

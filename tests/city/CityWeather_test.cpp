@@ -4,15 +4,17 @@
 // into the city's frame and the menu's click.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "city/Buildings.h"
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
 #include "gui/PopupTestSupport.h"
 #include "media/ParticleSystem.h"
@@ -91,12 +93,12 @@ protected:
         g_profiles->AddProfile("Wren", false);
         g_profiles->SelectProfile(0);
         g_profiles->SetCityPosition(0);
-        ResetGameSeams();
         hge->Random_Seed(1234);
     }
     ~CityWeather() override {
         delete g_game;
-        ResetGameSeams();
+        delete g_buildings;
+        g_buildings = nullptr;
         g_firstLogoMenu = 1;
     }
 
@@ -107,6 +109,20 @@ protected:
         g_profiles->SetRainbow(rainbow);
         g_profiles->SetFog(fog);
         g_profiles->SetLeaves(leaves);
+    }
+    // "scenary\buildings.xml" of buildings whose Items lists are given as (building, id, type), loaded.
+    void LoadBuildingItems(std::initializer_list<std::array<int, 3>> items) {
+        std::string xml = "<Buildings>";
+        for (int n = 1; n <= 30; ++n) {
+            xml += "<Building num=\"" + std::to_string(n) + "\" price=\"10\" x=\"0\" y=\"0\" name=\"B\">";
+            for (const auto& i : items)
+                if (i[0] == n) xml += "<Item id=\"" + std::to_string(i[1]) + "\" type=\"" + std::to_string(i[2]) + "\"/>";
+            xml += "</Building>";
+        }
+        drawing.AddFile("scenary\\buildings.xml", xml + "</Buildings>");
+        delete g_buildings;
+        g_buildings = new CBuildings;
+        g_buildings->Load();
     }
     static void Build(std::initializer_list<int> buildings) {
         for (int b : buildings) g_profiles->SetBuilding(b, 1);
@@ -120,7 +136,9 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- a season load
+// ---------------------------------------------------------------------------------------------------------
+// A season load
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, SeasonLoadShowsTheStoredWeatherAndClearsWhatTheSeasonForbids) {
     struct Case {
@@ -173,7 +191,9 @@ TEST_F(CityWeather, AClearSummerHasSunlightAndCalmCloudsOnlyWithTheirBuildings) 
     EXPECT_DOUBLE_EQ(city.citySet->FindItem(701)->anim.rateX, 1.0 / 300);
 }
 
-// ---------------------------------------------------------------- new weather
+// ---------------------------------------------------------------------------------------------------------
+// New weather
+// ---------------------------------------------------------------------------------------------------------
 
 struct Flags {
     bool rain, snow, rainbow, fog, leaves;
@@ -292,7 +312,9 @@ TEST_F(CityWeather, NewWeatherTakesItsDrawsInOrder) {
     }
 }
 
-// ---------------------------------------------------------------- the rainbow
+// ---------------------------------------------------------------------------------------------------------
+// The rainbow
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, ARainbowTurnedOffBeforeItsFirstFrameStaysOff) {
     CCity city;
@@ -323,7 +345,9 @@ TEST_F(CityWeather, AStrongRainbowSettlesTowardAGentleOneAndFadesWhenTurnedOff) 
     EXPECT_EQ(city.citySet->GetItemAlpha(750), 0);
 }
 
-// ---------------------------------------------------------------- coin ghosts
+// ---------------------------------------------------------------------------------------------------------
+// Coin ghosts
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, LitGhostsBurnAndAClearedOneStops) {
     g_profiles->SetRandomCoinStatus(2, true);
@@ -394,7 +418,9 @@ TEST_F(CityWeather, GhostsAboveAndBelowTheScreenLandTheirCoinsInTheBand) {
     }
 }
 
-// ---------------------------------------------------------------- the coins' flight
+// ---------------------------------------------------------------------------------------------------------
+// The coins' flight
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, EachOfAGhostsThreeCoinsPaysOneWhenItReachesTheCounter) {
     g_profiles->SetRandomCoinStatus(1, true);
@@ -457,7 +483,9 @@ TEST_F(CityWeather, CoinsInFlightArePaidWhenTheCityGoes) {
     }
 }
 
-// ---------------------------------------------------------------- summer flyers
+// ---------------------------------------------------------------------------------------------------------
+// Summer flyers
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CityWeather, SummerFlyersWaitThenFlyAndStartAfreshAtASeasonLoad) {
     g_profiles->SetSeason(2);
@@ -497,7 +525,9 @@ TEST_F(CityWeather, SummerFlyersWaitThenFlyAndStartAfreshAtASeasonLoad) {
     EXPECT_EQ(city.flyers[0].state, state);
 }
 
-// ---------------------------------------------------------------- the frame and the menu
+// ---------------------------------------------------------------------------------------------------------
+// The frame and the menu
+// ---------------------------------------------------------------------------------------------------------
 
 // The flyers and the rainbow move on every frame; the coins only while no render is in progress.
 TEST_F(CityWeather, UnderARenderOnlyTheFlyersAndTheRainbowMove) {
@@ -527,7 +557,6 @@ TEST_F(CityWeather, TheMenusCityClickTakesACoinGhost) {
     const char* const menuFile = "<ElementsList fadein=\"0.1\" fadeout=\"0.1\"><Text id=\"38\" font=\"f\" txt=\" \" x1=\"10\" y1=\"10\"/>"
                                  "</ElementsList>";
     for (const char* f : {"dialogs\\logomenu.xml", "dialogs\\citymenu.xml"}) drawing.AddFile(f, menuFile);
-    g_gameSeams.stripExists = [] { return true; };
     g_profiles->SetRandomCoinStatus(2, true);
     g_profiles->ClearInitStatus();  // no introduction holds the city's clicks
     CGameGUI gui;
@@ -624,23 +653,54 @@ TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- building pictures at the first load
+// ---------------------------------------------------------------------------------------------------------
+// Building pictures at the first load
+// ---------------------------------------------------------------------------------------------------------
 
 // The season load starts a fade on every picture of a built building; the plot, hidden at once right after,
 // must not fade back in over the finished house.
 TEST_F(CityWeather, ABuiltBuildingsPlotStaysHiddenAfterTheFirstLoad) {
     g_profiles->SetSeason(1);
-    g_gameSeams.buildingItems = [](int building, int* ids, int* types, int max) {
-        if (building != 1 || max < 1) return 0;
-        ids[0] = 301;  // the season file's first picture stands for the plot here
-        types[0] = 1;
-        return 1;
-    };
     for (int built : {1, 0}) {
         g_profiles->SetBuilding(1, built);
+        // The season file's first picture stands for the plot here.
+        LoadBuildingItems({{1, 301, 1}});
         CCity city;
         city.LoadResources();
         Run(city, 1.0);
         EXPECT_DOUBLE_EQ(city.citySet->GetItemAlpha(301), built ? 0.0 : 1.0) << "built " << built;
     }
+}
+
+// Through a season change each building keeps the look it has: the built house, the plot of the one not
+// yet built; no plot comes back over a finished house while the new season fades in.
+TEST_F(CityWeather, ASeasonChangeKeepsEachBuildingsLook) {
+    std::string town = "<ElementsList fadein=\"0.1\" fadeout=\"0.1\">";
+    for (int id = 801; id <= 804; ++id) town += "<Texture id=\"" + std::to_string(id) + "\" fname=\"panel.png\" x=\"0\" y=\"0\"/>";
+    town += "</ElementsList>";
+    for (int season : {1, 2}) drawing.AddFile("graph\\city\\" + std::to_string(season) + ".xml", town);
+    g_profiles->SetSeason(1);
+    Build({1});
+    // Building 1 (built): house 801, plot 802; building 2 (not built): house 803, plot 804.
+    LoadBuildingItems({{1, 801, 0}, {1, 802, 1}, {2, 803, 0}, {2, 804, 1}});
+    CCity city;
+    city.LoadResources();
+    Run(city, 1.0);
+    city.SetSeason(-1);
+    double builtPlot = 0, freeHouse = 0;
+    for (double t = 0; t < 1.0; t += Step) {
+        Run(city, Step);
+        for (size_t i = 0; i < city.citySet->ItemCount(); ++i) {
+            const CPictureItem& item = city.citySet->ItemAt(i);
+            if (item.id == 802) builtPlot = std::max(builtPlot, item.alpha);
+            if (item.id == 803) freeHouse = std::max(freeHouse, item.alpha);
+        }
+    }
+    ASSERT_EQ(g_profiles->GetSeason(), 2);
+    ASSERT_EQ(city.transitionState, 0);
+    EXPECT_EQ(city.citySet->FindItem(801 + CCity::OldItemMark), nullptr);
+    EXPECT_DOUBLE_EQ(city.citySet->GetItemAlpha(801), 1.0);
+    EXPECT_DOUBLE_EQ(builtPlot, 0.0) << "the built house's scaffold showed again";
+    EXPECT_DOUBLE_EQ(freeHouse, 0.0);
+    EXPECT_DOUBLE_EQ(city.citySet->GetItemAlpha(804), 1.0);
 }

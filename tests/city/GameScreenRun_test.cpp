@@ -1,7 +1,6 @@
 // The real program on the demo data (SDL's offscreen driver, real OpenGL): logo, loading, the first name
-// typed on the keyboard, the logo menu, the city menu with the introduction answered page by page, the
-// first match-3 level (started by the introduction's end) played to its complete dialog, Continue, and
-// back in the town; frames of each screen kept as PNGs in the artifact folder, the
+// typed on the keyboard, the logo menu, the city menu, the first match-3 level played to its complete
+// dialog, Continue, and back in the town; frames of each screen kept as PNGs in the artifact folder, the
 // player, the coins and the next level in "Profiles.dat".
 #include <gtest/gtest.h>
 
@@ -15,26 +14,28 @@
 #include <sstream>
 #include <string>
 
+#include "app/PellickApp.h"
+#include "app/Shell.h"
 #include "city/City.h"
 #include "city/EnterName.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
-#include "gui/PicturesSet.h"
 #include "engine/hge.h"
 #include "gui/Hint.h"
+#include "gui/PicturesSet.h"
 #include "match3/M3.h"
 #include "platform/Video.h"
 #include "runtime/Globals.h"
-#include "runtime/PellickApp.h"
 #include "runtime/Profiles.h"
-#include "runtime/Shell.h"
 #include "support/EngineHarness.h"
+#include "support/RunVideo.h"
 #include "support/TestFolders.h"
 #include "city/RunSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
 
 using namespace runsupport;
 
@@ -127,7 +128,7 @@ TEST(GameScreenRun, LogoLoadingFirstNameCityFirstLevelAndBack) {
     // The introduction, answered page by page, starts the first level by itself when it ends.
     EXPECT_TRUE(beginSeen);
     EXPECT_GE(answers, 7);
-    // The first level, played from the city's Play to its complete dialog, and Continue back to the town
+    // The first level, played to its complete dialog, and Continue back to the town
     // with the coins it placed and the next level, in the file too.
     EXPECT_TRUE(levelSeen);
     ASSERT_TRUE(continued) << moves << " moves";

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "city/BuildingStrip.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "city/EnterName.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
 #include "city/Buildings.h"
 #include "city/ScenarioHost.h"
@@ -55,11 +55,9 @@ protected:
                                 "\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>");
         drawing.AddFile("level\\levels.xml", "<Levels><Level/><Level/><Level/></Levels>");
         g_profiles->Load();
-        ResetGameSeams();
     }
     ~GameScreen() override {
         delete g_game;
-        ResetGameSeams();
         g_firstLogoMenu = 1;
     }
     // The button's centre in the set that takes the mouse: every button of ButtonsFile is 100 x 40.
@@ -91,7 +89,9 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- the first name
+// ---------------------------------------------------------------------------------------------------------
+// The first name
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(GameScreen, FirstStartAsksForANameThatBecomesProfileZeroAndIsSaved) {
     CGame* game = StartGame();
@@ -135,7 +135,9 @@ TEST_F(GameScreen, SecondStartGoesStraightToTheMenusOfTheStoredPlayer) {
     ASSERT_NE(g_city, nullptr);
 }
 
-// ---------------------------------------------------------------- typing
+// ---------------------------------------------------------------------------------------------------------
+// Typing
+// ---------------------------------------------------------------------------------------------------------
 
 struct KeyCase {
     const char* start;    // the name before the key ("*" keeps the proposed name with replace on)
@@ -193,7 +195,9 @@ TEST_F(GameScreen, EnterOnAnEmptyNameConfirmsTheProposedNameAndLaterTypingIsIgno
     EXPECT_STREQ(dialog.name, "Player2");
 }
 
-// ---------------------------------------------------------------- the player list
+// ---------------------------------------------------------------------------------------------------------
+// The player list
+// ---------------------------------------------------------------------------------------------------------
 
 class PlayerList : public GameScreen {
 protected:
@@ -304,7 +308,9 @@ TEST_F(PlayerList, ClosingWithoutAChangeDoesNotRebuild) {
     EXPECT_EQ(game->mainMenu, menu);
 }
 
-// ---------------------------------------------------------------- the level flow
+// ---------------------------------------------------------------------------------------------------------
+// The level flow
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(GameScreen, StartLevelStepsOverSkippedMahjongRowsAndStopsOnATableOfOnlyThose) {
     drawing.AddFile("level\\levels.xml", "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/></Levels>");
@@ -366,23 +372,29 @@ TEST_F(GameScreen, PlayRuleTable) {
 TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     g_profiles->AddProfile("D", false);
     g_profiles->SelectProfile(0);
-    bool stripDeleted = false;
-    static bool* deletedFlag;
-    deletedFlag = &stripDeleted;
-    g_gameSeams.stripExists = [] { return !*deletedFlag; };
-    g_gameSeams.deleteStrip = [] { *deletedFlag = true; };
+    g_profiles->ClearInitStatus();  // no introduction holds the city menu's buttons
     const size_t setsBefore = g_picturesSets.size();
     CMainMenu* menu = new CMainMenu;
     menu->Init(&owner);
+    menu->ShowCityMenu();
+    ASSERT_NE(g_buildingStrip, nullptr);
+    menu->OnMessage(3, menu->cityMenu);  // back toward the logo menu
+    menu->OnMessage(CPicturesSet::FadedOutId, menu->cityMenu);
+    EXPECT_EQ(g_buildingStrip, nullptr) << "the logo menu has no strip";
     menu->OnMessage(3, menu->logoMenu);  // the exit confirmation
+    menu->OnMessage(1, menu->logoMenu);
+    menu->OnMessage(CPicturesSet::FadedOutId, menu->logoMenu);
+    ASSERT_NE(g_buildingStrip, nullptr);
     EXPECT_EQ(g_mainMenu, menu);
     delete menu;
     EXPECT_EQ(g_mainMenu, nullptr);
-    EXPECT_TRUE(stripDeleted);
+    EXPECT_EQ(g_buildingStrip, nullptr);
     EXPECT_EQ(g_picturesSets.size(), setsBefore);
 }
 
-// ---------------------------------------------------------------- the city
+// ---------------------------------------------------------------------------------------------------------
+// The city
+// ---------------------------------------------------------------------------------------------------------
 
 class CityRules : public GameScreen {
 protected:
@@ -651,20 +663,43 @@ namespace {
 
 std::vector<std::string>* g_shown = nullptr;
 
+// What the level reports decides the awards: a level won in timed mode with no bonus fired gives 13 at
+// once and 14 after it.
+TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    menu->StartLevel();
+    ASSERT_NE(menu->m3, nullptr);
+    menu->m3->continueChosen = true;
+    menu->m3->bonusesUsed = 0;
+    menu->m3->timedMode = true;
+    {
+        CDeferredDelete::CPass pass;
+        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+    }
+    EXPECT_EQ(g_profiles->GetAchievement(13), 1);
+    EXPECT_EQ(menu->lastAchievementShown, 13);
+    EXPECT_NE(menu->achievementPopUp, nullptr);
+    EXPECT_TRUE(menu->pendingAchievement14);
+    EXPECT_FALSE(menu->pendingAchievement15);
+}
+
 TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
     std::vector<std::string> shown;
     g_shown = &shown;
-    g_gameSeams.showGetAchievement = [](CMainMenu*, int id) { g_shown->push_back("a" + std::to_string(id)); };
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
+    menu->achievementPopUp = new CPicturesSet(menu);
     for (int i = 0; i < 3; ++i) {
-        menu->achievementPopUp = new CPicturesSet(menu);
+        ASSERT_NE(menu->achievementPopUp, nullptr);
         menu->OnMessage(CPicturesSet::FadedOutId, menu->achievementPopUp);
-        EXPECT_EQ(menu->achievementPopUp, nullptr);
+        if (menu->achievementPopUp) shown.push_back("a" + std::to_string(menu->lastAchievementShown));
     }
     g_shown = nullptr;
     EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13"}));
+    EXPECT_EQ(menu->achievementPopUp, nullptr);
     EXPECT_TRUE(menu->scenarioHost->Running());
     EXPECT_EQ(menu->scenarioHost->type, 3);
     EXPECT_EQ(g_city->autoState, 1);

@@ -1,6 +1,5 @@
-// RunSupport.h: the real program's scripted runs on the demo data: the video that moves the clock one frame
-// per presented frame and shows each frame to the test, and what a scripted player does (a level's moves,
-// a scene's answers).
+// RunSupport.h: what a scripted player does in the real program's runs on the demo data: a level's moves
+// toward the coins, a scene's answers.
 #pragma once
 
 #include <algorithm>
@@ -18,98 +17,9 @@
 #include "gui/Hint.h"
 #include "gui/PicturesSet.h"
 #include "match3/M3.h"
-#include "platform/Video.h"
-#include "support/EngineHarness.h"
+#include "support/RunVideo.h"
 
 namespace runsupport {
-
-constexpr double FrameTime = 1.0 / 60.0;
-
-// The scripted video with a clock that moves one frame per presented frame and a look at the game on
-// every frame before it is presented.
-class CRunVideo final : public plat::IVideo {
-public:
-    CRunVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
-    bool Init() override { return script.Init(); }
-    void Shutdown() override { script.Shutdown(); }
-    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
-    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
-    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
-    void DestroyWindow() override { script.DestroyWindow(); }
-    bool HasWindow() const override { return script.HasWindow(); }
-    void ShowWindow() override { script.ShowWindow(); }
-    void* WindowHandle() override { return script.WindowHandle(); }
-    bool HasGL() const override { return script.HasGL(); }
-    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
-    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
-    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
-    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
-    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
-    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
-    void SwapBuffers() override {
-        if (onFrame) onFrame(script.Frames());
-        script.SwapBuffers();
-        clock_->Advance(FrameTime);
-    }
-    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
-    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
-    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
-    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
-
-    // A left click at the window's centre (the logical screen's centre in any letterbox).
-    void ClickAt(int frame) {
-        plat::PlatformEvent down;
-        down.type = plat::PlatformEvent::MouseDown;
-        down.button = 1;
-        down.x = 512;
-        down.y = 384;
-        plat::PlatformEvent up = down;
-        up.type = plat::PlatformEvent::MouseUp;
-        script.At(frame, down);
-        script.At(frame, up);
-    }
-    // A left click at a point of the logical screen, mapped into the window by the letterbox rule.
-    void ClickLogicalAt(int frame, double lx, double ly) {
-        int w = 1024, h = 768;
-        script.GetWindowSize(&w, &h);
-        const double k = std::min(w / 1024.0, h / 768.0);
-        plat::PlatformEvent down;
-        down.type = plat::PlatformEvent::MouseDown;
-        down.button = 1;
-        down.x = static_cast<int>((w - 1024 * k) / 2 + lx * k);
-        down.y = static_cast<int>((h - 768 * k) / 2 + ly * k);
-        plat::PlatformEvent up = down;
-        up.type = plat::PlatformEvent::MouseUp;
-        script.At(frame, down);
-        script.At(frame + 1, up);
-    }
-    void MoveLogicalAt(int frame, double lx, double ly) {
-        int w = 1024, h = 768;
-        script.GetWindowSize(&w, &h);
-        const double k = std::min(w / 1024.0, h / 768.0);
-        plat::PlatformEvent move;
-        move.type = plat::PlatformEvent::MouseMove;
-        move.x = static_cast<int>((w - 1024 * k) / 2 + lx * k);
-        move.y = static_cast<int>((h - 768 * k) / 2 + ly * k);
-        script.At(frame, move);
-    }
-    void KeyAt(int frame, int key, int chr) {
-        plat::PlatformEvent down;
-        down.type = plat::PlatformEvent::KeyDown;
-        down.key = key;
-        down.chr = chr;
-        plat::PlatformEvent up = down;
-        up.type = plat::PlatformEvent::KeyUp;
-        script.At(frame, down);
-        script.At(frame, up);
-    }
-
-    CScriptedVideo script;
-    std::function<void(int frame)> onFrame;
-
-private:
-    plat::CScriptedClock* clock_;
-};
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

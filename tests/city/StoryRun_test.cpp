@@ -15,7 +15,7 @@
 #include "city/SmallGhosts.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
-#include "runtime/Shell.h"
+#include "app/Shell.h"
 #include "support/TestFolders.h"
 
 namespace {

@@ -286,9 +286,10 @@ ScreenFit FitNow(CRecordingGraphics& engine) {
 
 }  // namespace
 
-// Without a window manager a full-screen request on a 1920 x 1080 desktop leaves the window at
-// 1024 x 768; a scaled desktop gives a drawable of twice the window's units. Either way the logical
-// screen is drawn whole and centred in the drawable the window has, and the mouse follows it.
+// Without a window manager a full-screen request on a 1920 x 1080 desktop leaves the window at the size
+// it was created with; a scaled desktop gives a drawable of twice the window's units. The letterbox is
+// that of the drawable the window really has: a 1024 x 768 one shows the logical screen 1:1 with no
+// margin, a wider one gets side margins, a taller one bars; the mouse follows.
 TEST(GfxLetterbox, TheScreenFollowsTheDrawableTheWindowReallyHas) {
     struct Case {
         const char* what;
@@ -296,10 +297,13 @@ TEST(GfxLetterbox, TheScreenFollowsTheDrawableTheWindowReallyHas) {
         int grantedW, grantedH;
         double pixelRatio;
         float left, top, right, bottom;  // the logical screen in drawable pixels
+        int margin;                      // what the screen frame is told to fill
     } cases[] = {
-        {"full screen not granted", false, 1024, 768, 1.0, 127.5f, 96, 895.5f, 672},
-        {"full screen on a scaled desktop", false, 960, 540, 2.0, 239, 0, 1679, 1080},
-        {"a window on a scaled desktop", true, 0, 0, 2.0, 0, 0, 2048, 1536},
+        {"full screen kept at 1024 x 768", false, 1024, 768, 1.0, 0, 0, 1024, 768, 0},
+        {"full screen kept at 1280 x 768", false, 1280, 768, 1.0, 128, 0, 1152, 768, 133},
+        {"full screen kept at 1024 x 1024", false, 1024, 1024, 1.0, 0, 128, 1024, 896, -133},
+        {"full screen on a scaled desktop", false, 960, 540, 2.0, 240, 0, 1680, 1080, 175},
+        {"a window on a scaled desktop", true, 0, 0, 2.0, 0, 0, 2048, 1536, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,6 +321,7 @@ TEST(GfxLetterbox, TheScreenFollowsTheDrawableTheWindowReallyHas) {
         EXPECT_NEAR(fit.bottom, c.bottom, 1.0);
         EXPECT_NEAR(fit.mouseX, 512, 1.5);
         EXPECT_NEAR(fit.mouseY, 384, 1.5);
+        EXPECT_EQ(engine.hge->Gfx_GetWideScreenMargin(), c.margin);
     }
 }
 
@@ -329,11 +334,21 @@ TEST(GfxLetterbox, ASizeChangeAfterStartUpIsFollowed) {
     EXPECT_NEAR(fit.left, 240, 1.0);  // 1440 x 1080 in the middle of 1920 x 1080
     EXPECT_NEAR(fit.right, 1680, 1.0);
 
+    EXPECT_EQ(engine.hge->Gfx_GetWideScreenMargin(), 175);
+
     engine.video.grantedWidth = 1024;
     engine.video.grantedHeight = 768;
     fit = FitNow(engine);
-    EXPECT_NEAR(fit.left, 127.5, 1.0);
-    EXPECT_NEAR(fit.bottom, 672, 1.0);
+    EXPECT_NEAR(fit.left, 0, 1.0);
+    EXPECT_NEAR(fit.bottom, 768, 1.0);
     EXPECT_NEAR(fit.mouseX, 512, 1.5);
     EXPECT_NEAR(fit.mouseY, 384, 1.5);
+    EXPECT_EQ(engine.hge->Gfx_GetWideScreenMargin(), 0);
+
+    // And back: the window manager grants the desktop size after all.
+    engine.video.grantedWidth = 0;
+    engine.video.grantedHeight = 0;
+    fit = FitNow(engine);
+    EXPECT_NEAR(fit.left, 240, 1.0);
+    EXPECT_EQ(engine.hge->Gfx_GetWideScreenMargin(), 175);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/PellickApp.h"
+#include "app/Shell.h"
 #include "engine/hge.h"
 #include "gui/LoadingScreenWidget.h"
 #include "gui/LogoWidget.h"
@@ -18,69 +20,16 @@
 #include "gui/WidgetManager.h"
 #include "platform/Video.h"
 #include "runtime/Globals.h"
-#include "runtime/PellickApp.h"
-#include "runtime/Shell.h"
 #include "runtime/SoundSystem.h"
 #include "support/EngineHarness.h"
+#include "support/RunVideo.h"
 #include "support/TestFolders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double FrameTime = 1.0 / 60.0;
-
-// The scripted video with a clock that moves one frame per presented frame, and a look at the game's
-// state on every frame before it is presented.
-class CObservedVideo final : public plat::IVideo {
-public:
-    CObservedVideo(plat::IVideo* inner, plat::CScriptedClock* clock) : script(inner), clock_(clock) {}
-
-    bool Init() override { return script.Init(); }
-    void Shutdown() override { script.Shutdown(); }
-    bool GetDesktopMode(plat::DisplayMode& mode) override { return script.GetDesktopMode(mode); }
-    std::vector<plat::DisplayMode> GetDisplayModes() override { return script.GetDisplayModes(); }
-    bool CreateWindow(const char* t, int w, int h, bool fs) override { return script.CreateWindow(t, w, h, fs); }
-    void DestroyWindow() override { script.DestroyWindow(); }
-    bool HasWindow() const override { return script.HasWindow(); }
-    void ShowWindow() override { script.ShowWindow(); }
-    void* WindowHandle() override { return script.WindowHandle(); }
-    bool HasGL() const override { return script.HasGL(); }
-    void SetTitle(const char* utf8) override { script.SetTitle(utf8); }
-    bool SetWindowMode(int w, int h, bool fs) override { return script.SetWindowMode(w, h, fs); }
-    void GetWindowSize(int* w, int* h) override { script.GetWindowSize(w, h); }
-    void GetDrawableSize(int* w, int* h) override { script.GetDrawableSize(w, h); }
-    void RestoreFromMaximize() override { script.RestoreFromMaximize(); }
-    bool SetSwapInterval(int interval) override { return script.SetSwapInterval(interval); }
-    void SwapBuffers() override {
-        if (onFrame) onFrame(script.Frames());
-        script.SwapBuffers();
-        clock_->Advance(FrameTime);
-    }
-    bool PollEvent(plat::PlatformEvent& event) override { return script.PollEvent(event); }
-    void WarpMouse(int x, int y) override { script.WarpMouse(x, y); }
-    void ShowSystemCursor(bool show) override { script.ShowSystemCursor(show); }
-    void GetMouseState(int* x, int* y, bool* inside) override { script.GetMouseState(x, y, inside); }
-
-    // A left click at the window's centre (the logical screen's centre in any letterbox).
-    void ClickAt(int frame) {
-        plat::PlatformEvent down, up;
-        down.type = plat::PlatformEvent::MouseDown;
-        down.button = 1;
-        down.x = 512;
-        down.y = 384;
-        up = down;
-        up.type = plat::PlatformEvent::MouseUp;
-        script.At(frame, down);
-        script.At(frame, up);
-    }
-
-    CScriptedVideo script;
-    std::function<void(int frame)> onFrame;
-
-private:
-    plat::CScriptedClock* clock_;
-};
+constexpr double FrameTime = CRunVideo::FrameTime;
 
 // What the run saw on each frame.
 struct CFrameLog {
@@ -102,7 +51,7 @@ CFrameLog RunFirstScreens(CScopedGameFolders& folders, const std::string& pack, 
     CFrameLog log;
     plat::CSdlVideo sdl;
     plat::CScriptedClock clock;
-    CObservedVideo video(&sdl, &clock);
+    CRunVideo video(&sdl, &clock);
     video.script.QuitAt(quitAt);
     for (int frame : clicks) video.ClickAt(frame);
     video.onFrame = [&](int frame) {

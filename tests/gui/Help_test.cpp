@@ -123,6 +123,27 @@ TEST_F(HelpTest, OpeningOnPageFiveHidesTheBackdropsTitle) {
     EXPECT_DOUBLE_EQ(help.iface->GetItemAlpha(CHelp::ITEM_PREVIOUS), 1.0);
 }
 
+// One title on every page, however it was reached: the backdrop's shows on pages 1 to 4 and 8, the page's
+// own on 5 to 7, turning forward from page 1 and back from page 8 alike.
+TEST_F(HelpTest, EveryPageShowsOneTitleWhicheverWayItWasReached) {
+    auto backTitle = [&] { return help.back->GetItemAlpha(CHelp::ITEM_BACK_TITLE); };
+    auto ownTitle = [](int page) { return page >= 5 && page <= 7; };
+    help.Show(&owner, 1, false);
+    Settle();
+    for (int page = 2; page <= 8; ++page) {
+        Next();
+        Settle();
+        ASSERT_EQ(help.pageNumber, page);
+        EXPECT_DOUBLE_EQ(backTitle(), ownTitle(page) ? 0.0 : 1.0) << "page " << page << " reached forward";
+    }
+    for (int page = 7; page >= 1; --page) {
+        Previous();
+        Settle();
+        ASSERT_EQ(help.pageNumber, page);
+        EXPECT_DOUBLE_EQ(backTitle(), ownTitle(page) ? 0.0 : 1.0) << "page " << page << " reached backward";
+    }
+}
+
 TEST_F(HelpTest, StoreLinksOpenTheirPagesAndOtherIdsNothing) {
     help.Show(&owner, 5, false);
     Settle();

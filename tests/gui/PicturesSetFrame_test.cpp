@@ -200,6 +200,35 @@ TEST_F(PicturesSetFrame, ButtonGlowFollowsTheHover) {
     EXPECT_NEAR(set->FindItem(1)->glowLevel, 0.25, 1e-6);
 }
 
+// The button that opened a dialog does not stay lit under it, nor once it closes with the pointer
+// elsewhere; a set shown again after being hidden starts dark too. The next move lights what it is over.
+TEST_F(PicturesSetFrame, ACoveredOrReShownButtonGoesDarkUntilTheNextMove) {
+    CPicturesSet* menu = ShownSet();
+    menu->AddButton(0, 0, Pic("btn.png"), 1, Pic("glow.png"), nullptr, 0, 0, nullptr, -1, -1, -1, -1, 0);
+    Press(10, 10);
+    Frame(0.5f);
+    EXPECT_DOUBLE_EQ(menu->FindItem(1)->glowLevel, 1.0);
+
+    auto* dialog = new CPicturesSet(&messages);
+    dialog->Show(0);
+    Frame(0.25f);
+    EXPECT_DOUBLE_EQ(menu->FindItem(1)->glowLevel, 0.5);
+    Frame(0.25f);
+    EXPECT_DOUBLE_EQ(menu->FindItem(1)->glowLevel, 0.0);
+    delete dialog;
+    Frame(0.5f);
+    EXPECT_DOUBLE_EQ(menu->FindItem(1)->glowLevel, 0.0);
+    Move(10, 10);
+    Frame(0.25f);
+    EXPECT_DOUBLE_EQ(menu->FindItem(1)->glowLevel, 0.5);
+
+    Frame(0.5f);
+    menu->Hide(0);
+    menu->Show(0);
+    Frame(0.25f);
+    EXPECT_DOUBLE_EQ(menu->FindItem(1)->glowLevel, 0.5);
+}
+
 TEST_F(PicturesSetFrame, GhostItems) {
     CPicturesSet* set = ShownSet();
     EXPECT_EQ(set->AddGhost(0, 1, 0, 0, 0), 0);  // no walking ghosts yet
@@ -226,7 +255,9 @@ TEST_F(PicturesSetFrame, GhostItems) {
     EXPECT_EQ(messages.ids, (std::vector<int>{1, 3}));
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------------------
 
 namespace {
 

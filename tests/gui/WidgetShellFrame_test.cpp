@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/PellickApp.h"
+#include "app/Shell.h"
 #include "engine/HGE_Impl.h"
 #include "gui/GuiTestSupport.h"
-#include "runtime/PellickApp.h"
 #include "runtime/Profiles.h"
 #include "runtime/ScreenFrame.h"
 #include "runtime/Settings.h"
-#include "runtime/Shell.h"
 #include "runtime/SoundSystem.h"
 #include "runtime/UpdatingObjectList.h"
 #include "support/EngineHarness.h"

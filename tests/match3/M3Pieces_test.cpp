@@ -48,10 +48,10 @@ TEST_F(M3Pieces, CoversBreakNextToRunsUnlessAWallOrFogStandsBetween) {
         {"box over a run", M3K_BOX, 2, nullptr, true},
         {"box under a wall", M3K_BOX, 0, [](CM3& m) { m.At(1, 0)->attrs[M3A_BottomWall] = 1; }, false},
         {"box with its own bottom wall", M3K_BOX, 2, [](CM3& m) { m.At(1, 1)->attrs[M3A_BottomWall] = 1; }, false},
-        {"box in fog", M3K_BOX, 0, [](CM3& m) { m.At(1, 1)->fogPresent = true; }, false},
+        {"box in fog", M3K_BOX, 0, [](CM3& m) { m.At(1, 1)->fogged = true; }, false},
         {"box in ice", M3K_BOX, 0, [](CM3& m) { m.At(1, 1)->iced = true; }, false},
         {"leaf over a run", M3K_LEAF, 2, nullptr, true},
-        {"leaf in fog", M3K_LEAF, 2, [](CM3& m) { m.At(1, 1)->fogPresent = true; }, false},
+        {"leaf in fog", M3K_LEAF, 2, [](CM3& m) { m.At(1, 1)->fogged = true; }, false},
         {"leaf with a ladybug", M3K_LEAF, 2, [](CM3& m) { m.At(1, 1)->zhukPresent = true; }, false},
         {"stone is never broken by a run", M3K_STONE, 0, nullptr, false},
     };

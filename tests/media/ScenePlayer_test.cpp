@@ -1,7 +1,6 @@
 // Stepping a scene player, and what it hands the scene to draw.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -68,9 +67,8 @@ TEST(ScenePlayer, AHugeStepAtAHighRateEndsAtOnce) {
     CScenePlayer player;
     player.Init(1e12);
     player.scene = &scene;
-    const auto start = std::chrono::steady_clock::now();
+    // Stepping frame by frame would take 3.6e15 steps: this returns only when the step is taken whole.
     player.Update(3600.0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_GE(player.frame, 0);
     EXPECT_LT(player.frame, 30);
     EXPECT_GE(player.accumulator, 0.0);

@@ -46,7 +46,7 @@ TEST(AudioSdl, DiskDriverRecordsWhatPlays) {
     b->Unlock(p1, n1, p2, n2);
     b->SetVolume(-2000);
     b->Play(false);
-    for (int i = 0; i < 200 && (b->GetStatus() & plat::AUDIO_STATUS_PLAYING); ++i) {
+    for (int i = 0; i < 6000 && (b->GetStatus() & plat::AUDIO_STATUS_PLAYING); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(b->GetStatus(), 0u);

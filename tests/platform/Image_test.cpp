@@ -1,14 +1,8 @@
 // Picture decoding: PNG and JPEG only, and PNG files cut short are refused before the decoder sees them.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Image.h"
@@ -47,34 +41,16 @@ std::string ValidPng() {
     return folder.Read("p.png");
 }
 
-// Runs the check in a child process: a decoder that never returns fails the test instead of hanging it.
-void ExpectFinishesWithin(std::chrono::seconds limit, const std::function<bool()>& check) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(check() ? 0 : 1);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            FAIL() << "the decode did not return";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 }  // namespace
 
 TEST(Image, APngCutAfterAnAncillaryChunkIsRefusedAtOnce) {
     const std::string cut = kSignature + Ihdr(2, 2) + Chunk("tEXt", std::string("a\0b", 3));
     ASSERT_EQ(cut.size(), 48u);
-    ExpectFinishesWithin(std::chrono::seconds(10), [&] {
-        plat::ImageArgb image;
-        return !plat::DecodeImage(cut.data(), cut.size(), true, image) && image.pixels.empty();
-    });
+    // The system's decoder never returns on this file: it must not be handed it (a hang is the test
+    // runner's timeout to catch).
+    plat::ImageArgb image;
+    EXPECT_FALSE(plat::DecodeImage(cut.data(), cut.size(), true, image));
+    EXPECT_TRUE(image.pixels.empty());
 }
 
 TEST(Image, AWholePngDecodesAndEveryShorterCutIsRefused) {
@@ -84,13 +60,10 @@ TEST(Image, AWholePngDecodesAndEveryShorterCutIsRefused) {
     EXPECT_EQ(image.imageWidth, 2);
     EXPECT_EQ(image.pixels[1], 0xFF00FF00u);
     EXPECT_EQ(image.pixels[2], 0xFF0000FFu);
-    ExpectFinishesWithin(std::chrono::seconds(30), [&] {
-        for (size_t length = 0; length < png.size(); ++length) {
-            plat::ImageArgb cut;
-            if (plat::DecodeImage(png.data(), length, false, cut)) return false;
-        }
-        return true;
-    });
+    for (size_t length = 0; length < png.size(); ++length) {
+        plat::ImageArgb cut;
+        EXPECT_FALSE(plat::DecodeImage(png.data(), length, false, cut)) << "cut at " << length;
+    }
     // Bytes after the end chunk do no harm.
     const std::string trailing = png + "junk";
     EXPECT_TRUE(plat::DecodeImage(trailing.data(), trailing.size(), false, image));

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "app/Shell.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
-#include "runtime/Shell.h"
 #include "support/EngineHarness.h"
 #include "support/EngineRun.h"
 #include "support/TestFolders.h"

@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <functional>
@@ -315,6 +314,16 @@ TEST_F(ProfilesStore, DamagedFiles) {
         {"zero byte between profiles", std::string("<profile name=\"Ann\" />\0<profile name=\"Bob\" />", 45),
          {"Ann"}, 0, Aside::Copied},
         {"white space after the last element", valid + "\r\n\t \n", {"Ann", "Bob"}, 1, Aside::None},
+        // A name is held in 99 bytes: a longer one is cut, and the rest of it would be lost with the save.
+        {"a name of 99 bytes", "<profile name=\"" + std::string(99, 'a') + "\" />", {std::string(99, 'a')}, 0,
+         Aside::None},
+        {"a name of 100 bytes", "<profile name=\"" + std::string(100, 'a') + "\" />", {std::string(99, 'a')}, 0,
+         Aside::Copied},
+        // The cut falls before a character it would split, so the name stays UTF-8.
+        {"a cut inside a UTF-8 character", "<profile name=\"" + std::string(98, 'a') + "\xC3\xA9" "b\" />",
+         {std::string(98, 'a')}, 0, Aside::Copied},
+        {"a cut in a Latin-1 name", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<profile name=\"" +
+         std::string(98, 'a') + "\xE9\xE9\" />", {std::string(98, 'a') + "\xE9"}, 0, Aside::Copied},
     };
     WriteMatch3Levels(5);
     for (const DamagedCase& c : cases) {
@@ -340,6 +349,20 @@ TEST_F(ProfilesStore, DamagedFiles) {
                 break;
         }
     }
+}
+
+// A UTF-8 name cut to 99 bytes is saved as UTF-8 again, and the whole name waits in the copy aside.
+TEST_F(ProfilesStore, ALongUtf8NameIsSavedAsUtf8WithTheOriginalAside) {
+    WriteMatch3Levels(5);
+    const std::string original = "<profile name=\"" + std::string(98, 'a') + "\xC3\xA9\" />";
+    WriteProfiles(original);
+    auto store = LoadStore();
+    ASSERT_EQ(store->GetCount(), 1);
+    ASSERT_TRUE(store->Save());
+    const std::string saved = ReadUserFile("Profiles.dat");
+    EXPECT_EQ(saved.find("ISO-8859-1"), std::string::npos);
+    EXPECT_NE(saved.find("name=\"" + std::string(98, 'a') + "\""), std::string::npos);
+    EXPECT_EQ(ReadUserFile("Profiles.dat.bad"), original);
 }
 
 TEST_F(ProfilesStore, MalformedNumbersTakeTheirMissingValueAndAreBroughtIntoRange) {
@@ -547,14 +570,13 @@ TEST_F(ProfilesStore, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
                 if (write(fd, &byte, 1) != 1) _exit(1);
                 return false;
             });
-            const auto start = std::chrono::steady_clock::now();
             for (int n = 1;; ++n) {
                 for (int i = 0; i < kProfiles; ++i) {
                     store.SelectProfile(i);
                     store.SetCoins(coinsOfSave(n));
                 }
                 store.Save();
-                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) _exit(0);
+                if (n >= 20000) _exit(0);  // the parent kills it long before; a bound for an orphan
             }
         }
         close(pipeFds[1]);

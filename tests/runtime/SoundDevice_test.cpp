@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Shell.h"
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "platform/Files.h"
@@ -12,7 +13,6 @@
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/Settings.h"
-#include "runtime/Shell.h"
 #include "runtime/SoundSystem.h"
 #include "support/EngineHarness.h"
 #include "support/EngineRun.h"
@@ -69,8 +69,15 @@ TEST(SoundDevice, MenuMusicReachesTheDiskDriver) {
         EXPECT_NE(sound.GetSample("mouse_click.ogg"), nullptr);
         sound.SetMusic(1, 1500);
         EXPECT_EQ(sound.playlist.size(), 1u);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-        while (std::chrono::steady_clock::now() < end) {
+        // Frames until the device has written 2.5 s, past most of the 1.5 s fade-in; the bound is a
+        // generous one, for a busy machine.
+        const uintmax_t wanted = 44100u * 4 * 5 / 2;
+        auto written = [&] {
+            std::error_code error;
+            const uintmax_t size = std::filesystem::file_size(raw, error);
+            return error ? 0 : size;
+        };
+        for (int frame = 0; frame < 3000 && written() < wanted; ++frame) {
             sound.Update(0.02);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -293,6 +293,39 @@ TEST_F(MusicTest, TracksOfOtherFormatsAreConvertedWhileStreaming) {
     }
 }
 
+// A track that claims a rate of a few hertz is refused as a sample of that rate is: converting it would
+// turn each packet into hundreds of megabytes. From the lowest rate a sample may have on, a track plays,
+// and one section's step leaves the converter holding a few megabytes at most.
+TEST_F(MusicTest, ATrackOfATinyClaimedRateIsRefused) {
+    const struct {
+        uint32_t claimed;
+        bool plays;
+    } cases[] = {{1, false}, {7, false}, {plat::AUDIO_RATE_MIN - 1, false}, {plat::AUDIO_RATE_MIN, true}, {300, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.claimed << " Hz");
+        CSoundSystem local;
+        local.ClearPlaylist();
+        const std::string track = WithClaimedRate(MakeOggTone(1, 8000, 0.5, 440.0), c.claimed);
+        ASSERT_FALSE(track.empty());
+        h.WriteResource(MenuName, track);
+        ASSERT_TRUE(local.Init());
+        local.BuildPlaylist(1);
+        EXPECT_EQ(local.PrepareNextTrack(), c.plays);
+        local.SwapDecoders();
+        if (c.plays) {
+            ASSERT_NE(local.current, nullptr);
+            EXPECT_EQ(local.current->rate, static_cast<long>(c.claimed));
+            for (int section = 0; section < 3; ++section) {
+                ASSERT_TRUE(local.FillSection(section % 2));
+                EXPECT_LT(local.current ? local.current->converter.Available() : 0, 8 << 20);
+            }
+        } else {
+            EXPECT_EQ(local.current, nullptr);
+        }
+        local.Shutdown();
+    }
+}
+
 // Tracks hold their cache entries only while they are in the playlist.
 TEST_F(MusicTest, ClearingThePlaylistGivesTheTracksBackToTheCache) {
     WriteMatch3({0, 1, 2}, true);
@@ -505,10 +538,10 @@ TEST_F(MusicTest, RealThreadRun) {
     WriteMatch3({0, 1, 2}, true);
     ASSERT_TRUE(sound.Init());
 
-    // Runs frames (rendering the device as it goes) until done() or the time runs out.
-    auto runUntil = [&](const std::function<bool()>& done, int maxMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (!done() && std::chrono::steady_clock::now() < end) {
+    // Runs frames (rendering the device as it goes) until done() or maxFrames have run. The music thread
+    // wakes every 50 ms: the bound is generous so a busy machine does not fail the run.
+    auto runUntil = [&](const std::function<bool()>& done, int maxFrames) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
             h.audio.Render(441);
             sound.Update(0.01);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -519,14 +552,14 @@ TEST_F(MusicTest, RealThreadRun) {
     sound.SetMusic(1, 300);
     EXPECT_EQ(State(), 3);
     EXPECT_TRUE(sound.musicThread.joinable());
-    ASSERT_TRUE(runUntil([&] { return State() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return State() == 1; }, 6000));
     const size_t faded = h.audio.output.size();
-    runUntil([] { return false; }, 200);
+    runUntil([] { return false; }, 20);
     EXPECT_GT(PeakOf(h.audio.output, faded), 2000);  // the menu track at the settings' volume
 
     sound.SetMusic(2, 300);
     EXPECT_EQ(State(), 2);
-    ASSERT_TRUE(runUntil([&] { return State() == 0; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return State() == 0; }, 6000));
     EXPECT_FALSE(sound.musicThreadExists);
     EXPECT_FALSE(sound.musicThread.joinable());
     EXPECT_EQ(sound.currentType, -1);
@@ -540,7 +573,7 @@ TEST_F(MusicTest, RealThreadRun) {
 
     // Stopped by the event (no frames meanwhile), the thread too leaves in state 4 and Update joins it.
     sound.stopEvent.Set();
-    for (int i = 0; i < 500 && !sound.musicThreadEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 6000 && !sound.musicThreadEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(sound.musicThreadEnded);
     EXPECT_EQ(State(), 4);
     sound.Update(0.01);

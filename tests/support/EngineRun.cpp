@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "app/Shell.h"
 #include "engine/EngineHooks.h"
 #include "engine/hge.h"
 #include "runtime/DataPack.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
-#include "runtime/Shell.h"
 
 CEngineRun::CEngineRun(plat::IVideo* video) : video_(video), platform_(video, &clock) {
     g_hge = hgeCreate(HGE_VERSION);

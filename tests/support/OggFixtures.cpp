@@ -24,6 +24,37 @@ std::string MakeOggTone(int channels, int rate, double seconds, double hz, doubl
     return std::string(ogg.begin(), ogg.end());
 }
 
+namespace {
+
+// Ogg's page checksum: CRC-32 with the polynomial 0x04C11DB7, no reflection, initial 0.
+uint32_t OggCrc(const std::string& bytes) {
+    uint32_t crc = 0;
+    for (unsigned char c : bytes) {
+        crc ^= static_cast<uint32_t>(c) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+}  // namespace
+
+std::string WithClaimedRate(const std::string& ogg, uint32_t rate) {
+    // The first page holds the identification packet alone: 27 header bytes, the segment table, then
+    // 0x01 "vorbis", the version (4 bytes), the channels (1) and the rate (4, little-endian).
+    if (ogg.size() < 27 || ogg.compare(0, 4, "OggS") != 0) return "";
+    const size_t segments = static_cast<unsigned char>(ogg[26]);
+    size_t body = 0;
+    for (size_t i = 0; i < segments && 27 + i < ogg.size(); ++i) body += static_cast<unsigned char>(ogg[27 + i]);
+    const size_t packet = 27 + segments, pageEnd = packet + body;
+    if (pageEnd > ogg.size() || body < 16 || ogg.compare(packet, 7, "\x01vorbis") != 0) return "";
+    std::string out = ogg;
+    for (int i = 0; i < 4; ++i) out[packet + 12 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) out[22 + i] = 0;
+    const uint32_t crc = OggCrc(out.substr(0, pageEnd));
+    for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return out;
+}
+
 std::string MakeOggSilence(double seconds) { return MakeOggTone(2, 44100, seconds, 440.0, 0.0); }
 
 double ToneFrequency(const std::vector<int16_t>& stereo, int channel, size_t fromFrame, size_t toFrame) {

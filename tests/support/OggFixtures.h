@@ -14,6 +14,9 @@ class CSoundSystem;
 // serial: the Ogg stream's serial number; two files chained one after the other need different ones.
 std::string MakeOggTone(int channels, int rate, double seconds, double hz = 440.0, double amplitude = 0.5,
                         int serial = 0x514d33);
+// The same file claiming another sample rate in its Vorbis header (the first page's checksum made good
+// again), as a damaged or hostile file would; empty when the bytes hold no Vorbis header.
+std::string WithClaimedRate(const std::string& ogg, uint32_t rate);
 // Silence of the given length, 44100 Hz stereo.
 std::string MakeOggSilence(double seconds);
 

@@ -1,7 +1,7 @@
 // TestEnvironment.cpp: what every test run needs before the first test starts.
 //
 // Real frames run on SDL's offscreen video driver (OpenGL through Mesa, no X server) and sound on the
-// dummy audio driver, unless the caller chose other drivers.
+// dummy audio driver, unless the caller chose other drivers; Mesa rasterises on two threads.
 #include <cstdlib>
 
 namespace {
@@ -9,6 +9,9 @@ namespace {
 const bool g_environmentSet = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // ctest runs many test processes at once: llvmpipe's one rasteriser thread per core in each of
+    // them would only fight over the machine.
+    setenv("LP_NUM_THREADS", "2", 0);
     return true;
 }();
 

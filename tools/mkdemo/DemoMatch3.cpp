@@ -125,7 +125,9 @@ void PaintCrust(CDemoImage& img, uint32_t seed) {
 
 bool Save(const CDemoImage& img, const std::string& out, const std::string& name) { return img.SavePng(out, name); }
 
-// ---- pieces ----------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Pieces
+// ---------------------------------------------------------------------------------------------------------
 
 struct GemDef {
     const char* name;
@@ -390,7 +392,9 @@ bool MakeKeyAndDrop(const std::string& out) {
     return ok;
 }
 
-// ---- fragments of the shard bursts --------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Fragments of the shard bursts
+// ---------------------------------------------------------------------------------------------------------
 
 bool MakeFragments(const std::string& out) {
     struct Set {
@@ -438,7 +442,9 @@ bool MakeFragments(const std::string& out) {
     return ok;
 }
 
-// ---- the board definition -------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// The board definition
+// ---------------------------------------------------------------------------------------------------------
 
 bool MakeBoard(const std::string& out) {
     bool ok = true;
@@ -500,7 +506,9 @@ bool MakeBoard(const std::string& out) {
     return WriteDemoText(out, "graph\\m3\\border\\board_def.xml", xml) && ok;
 }
 
-// ---- effect descriptions --------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Effect descriptions
+// ---------------------------------------------------------------------------------------------------------
 
 struct PsRecipe {
     const char* name;
@@ -590,8 +598,9 @@ bool MakeEffects(const std::string& out) {
         {"particles\\button2-clear-2.psi", P, 200, 0.1, 0.7, 100, 0, 1.0, 1.8, water, 1},
         {"particles\\bomb1-flight.psi", S, 80, -1, 0.4, 20, 0, 0.7, 0.1, fire, 0},
         {"particles\\bomb2-flight.psi", S, 80, -1, 0.4, 20, 0, 0.7, 0.1, water, 0},
-        {"particles\\bomb1.psi", S, 800, 0.1, 0.7, 260, 0, 1.2, 0.1, fire, 0},
-        {"particles\\bomb2.psi", S, 800, 0.1, 0.7, 260, 0, 1.2, 0.1, ice, 0},
+        // The bombs' idle glow lasts as long as the bomb stands on the board.
+        {"particles\\bomb1.psi", S, 14, -1, 0.7, 14, -30, 0.5, 0.1, fire, 0},
+        {"particles\\bomb2.psi", S, 14, -1, 0.7, 14, -30, 0.5, 0.1, ice, 0},
         {"particles\\bomb_mech_explosion.psi", P, 500, 0.1, 0.8, 200, 200, 1.2, 2.2, stone, 1},
         {"particles\\bomb_mech_explosion2.psi", P, 500, 0.1, 0.8, 200, 200, 1.2, 2.2, wood, 1},
     };
@@ -630,7 +639,9 @@ bool MakeEffects(const std::string& out) {
     return ok;
 }
 
-// ---- samples ------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------
+// Samples
+// ---------------------------------------------------------------------------------------------------------
 
 bool WriteTone(const std::string& out, const char* name, double seconds, const std::vector<double>& hz, double noise, double decay) {
     const int rate = 44100;

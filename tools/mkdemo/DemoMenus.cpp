@@ -294,6 +294,8 @@ bool GenerateDemoMenus(const std::string& out) {
     ok = PaintSave(MakeProgress(false), out, Name("progress_bar")) && ok;
     ok = PaintSave(MakeStar(), out, Name("progress_mark")) && ok;
     ok = PaintSave(MakePanel(600, 420), out, Name("panel_buy")) && ok;
+    ok = PaintSave(MakePanel(560, 300), out, Name("panel_award")) && ok;
+    ok = PaintSave(MakePanel(800, 660), out, Name("panel_achievements")) && ok;
     ok = PaintSave(MakePricePlate(true), out, Name("price_ok")) && ok;
     ok = PaintSave(MakePricePlate(false), out, Name("price_no")) && ok;
     ok = PaintSave(MakeCityArrow(true, false), out, Name("city_arrow_left")) && ok;

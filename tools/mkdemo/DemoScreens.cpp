@@ -88,7 +88,9 @@ void DropShadow(CDemoImage& img, double l, double t, double r, double b, double 
     }
 }
 
-// ---- text ----
+// ---------------------------------------------------------------------------------------------------------
+// Text
+// ---------------------------------------------------------------------------------------------------------
 
 class CTextPainter {
 public:
@@ -156,7 +158,9 @@ private:
     FT_Face bold_ = nullptr;
 };
 
-// ---- backgrounds ----
+// ---------------------------------------------------------------------------------------------------------
+// Backgrounds
+// ---------------------------------------------------------------------------------------------------------
 
 void RadialBackground(CDemoImage& img, DemoRgba centre, DemoRgba rim) {
     const double cx = img.Width() / 2.0, cy = img.Height() / 2.0;
@@ -174,7 +178,9 @@ void Ring(CDemoImage& img, double cx, double cy, double radius, double width, De
         [=](double, double y, double) { return Mix(light, dark, (y - (cy - radius)) / (2 * radius)); });
 }
 
-// ---- the logo screen ----
+// ---------------------------------------------------------------------------------------------------------
+// The logo screen
+// ---------------------------------------------------------------------------------------------------------
 
 bool MakeStudioLogo(const std::string& out, CTextPainter& text) {
     CDemoImage img(1024, 768);
@@ -240,7 +246,9 @@ bool MakePortSplash(const std::string& logoDir, CTextPainter& text) {
     return img.SavePng(logoDir, "b_linux_port.png");
 }
 
-// ---- the loading screen ----
+// ---------------------------------------------------------------------------------------------------------
+// The loading screen
+// ---------------------------------------------------------------------------------------------------------
 
 bool MakeLoadingScreen(const std::string& out, CTextPainter& text) {
     bool ok = true;
@@ -307,7 +315,9 @@ bool MakeLoadingScreen(const std::string& out, CTextPainter& text) {
     return ok;
 }
 
-// ---- pop-ups ----
+// ---------------------------------------------------------------------------------------------------------
+// Pop-ups
+// ---------------------------------------------------------------------------------------------------------
 
 // A wooden frame with a gold inlay round a dark face: the fonts are white, so text needs a dark ground.
 void Panel(CDemoImage& img, double l, double t, double r, double b) {
@@ -383,9 +393,13 @@ bool MakePopups(const std::string& out, CTextPainter& text) {
             });
         DrawShape(
             on,
+            // A tick inside the box: the short stroke from (10, 23) down to (18, 31), the long one from there
+            // up to (34, 12), each about 7 pixels wide.
             [](double x, double y) {
-                const double a = std::fabs((y - 30) - (x - 18)) / 1.414 - 4, b = std::fabs((y - 30) + 1.5 * (x - 18)) / 1.8 - 4;
-                return std::fmin(std::fmax(a, std::fmax(16 - x, x - 36)), std::fmax(b, std::fmax(8 - x, x - 19)));
+                const double shortStroke = std::fabs((y - 31) - (x - 18)) / 1.414 - 3.5;
+                const double longStroke = std::fabs((y - 31) + 1.1875 * (x - 18)) / 1.552 - 3.5;
+                return std::fmin(std::fmax(shortStroke, std::fmax(10 - x, x - 19)),
+                                 std::fmax(longStroke, std::fmax(17 - x, x - 34)));
             },
             1.5, darkGreen, [=](double, double, double) { return green; });
         ok = on.SavePng(out, "graph\\popup\\check_on.png") && ok;
