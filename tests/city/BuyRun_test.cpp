@@ -18,6 +18,7 @@
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
+#include "city/RunSupport.h"
 #include "city/ScenarioHost.h"
 #include "engine/hge.h"
 #include "gui/Hint.h"
@@ -102,11 +103,7 @@ void RunProgram(CRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
 
 TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
-                  fs::copy_options::overwrite_existing, ignored);
-    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
-    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+    runsupport::PrepareGameFolder(folders);
     {
         // A player a few coins short of the first building: only a won level can pay for it.
         CProfiles seed;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -18,8 +19,19 @@
 #include "gui/PicturesSet.h"
 #include "match3/M3.h"
 #include "support/RunVideo.h"
+#include "support/TestFolders.h"
 
 namespace runsupport {
+
+// The built game's "data.bin" and loose logo folder in the run's program folder; the artifact folder.
+inline void PrepareGameFolder(CScopedGameFolders& folders) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
+                  fs::copy_options::overwrite_existing, ignored);
+    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
+    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -25,11 +25,7 @@ using namespace runsupport;
 
 TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
-                  fs::copy_options::overwrite_existing, ignored);
-    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
-    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+    runsupport::PrepareGameFolder(folders);
 
     plat::CSdlVideo sdl;
     plat::CScriptedClock clock;

@@ -276,11 +276,15 @@ bool GenerateFrames(const std::string& out, int kind) {
         const double t = last > first ? double(row.number - first) / (last - first + 1) : 0;
         const Pose pose = PoseFor(row.sequence, t, row.number);
         const bool rotation = row.sequence == "rotation";
-        // The ghost's middle sits at the dialog centre (110, 110 from the item corner), halved for the city.
-        const int w = rotation ? 2 * (55 - row.offsetX) : 2 * (110 - row.offsetX);
-        const int h = rotation ? 2 * (55 - row.offsetY) : 2 * (110 - row.offsetY);
-        CDemoImage img(w, h);
-        PaintGhost(img, kind, pose, w / 2.0, h / 2.0 + (rotation ? 2 : 4), rotation ? 0.5 : 1.0);
+        // The ghost's middle sits at the dialog centre (110, 110 from the item corner), halved for the city,
+        // as far as the picture allows: each frame is a power-of-two square (128, or 64 for the rotation
+        // frames), so a thousand frames stay light in texture memory.
+        const int size = rotation ? 64 : 128;
+        const double centre = rotation ? 55 : 110;
+        const double cx = std::clamp(centre - row.offsetX, 0.4 * size, 0.6 * size);
+        const double cy = std::clamp(centre - row.offsetY, 0.49 * size, 0.63 * size);
+        CDemoImage img(size, size);
+        PaintGhost(img, kind, pose, cx, cy, rotation ? 0.5 : 1.0);
         ok = PaintSave(PaintOutlined(img, 1, PaintRgb(60, 70, 110, 160)), out, ghostkinds::FramePath(kind, row.file)) && ok;
     });
     return ok;
