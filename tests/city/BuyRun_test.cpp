@@ -173,12 +173,12 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 backSince = frame;
                 coinsWon = g_profiles->GetCoins();
             }
-            // After the first level the calendar's scene asks for building 1 and, answered, opens its buy menu.
+            // After the first level the calendar's scene (behind the level's achievement) asks for building 1
+            // and, answered, opens its buy menu.
             CScenarioHost* host = menu->scenarioHost;
-            if (backSince >= 0 && host && host->Running() && host->Set() && host->Set()->alpha >= 1.0 &&
-                host->Set()->GetItemAlpha(50) >= 1.0 && frame >= nextAnswer) {
-                if (!calendarAsked) Shot("buy_run_calendar_scene.png");
-                calendarAsked = ClickItem(video, frame + 1, host->Set(), 50) || calendarAsked;
+            if (backSince >= 0 && frame >= nextAnswer && runsupport::AnswerScene(video, frame)) {
+                if (host && host->Running() && !calendarAsked) Shot("buy_run_calendar_scene.png");
+                calendarAsked = calendarAsked || (host && host->Running());
                 nextAnswer = frame + 20;
             }
             if (!stripClicked && !calendarAsked && backSince >= 0 && frame == backSince + 150 && g_buildings) {

@@ -74,10 +74,17 @@ inline bool FindMove(CM3& m, int& c1, int& r1, int& c2, int& r2) {
     return best >= 0;
 }
 
-// The running scene's answer, clicked as a player would once its button has faded in: true when a
-// click was scripted.
+// The running scene's answer, clicked as a player would once its button has faded in (an achievement's
+// pop-up, which a scene waits behind, is closed first): true when a click was scripted.
 inline bool AnswerScene(CRunVideo& video, int frame) {
     CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
+    if (CPicturesSet* popUp = menu ? menu->achievementPopUp : nullptr; popUp && popUp->alpha >= 1.0) {
+        if (const CPictureItem* ok = popUp->FindItem(1); ok && ok->hitX2 > ok->hitX1) {
+            video.ClickLogicalAt(frame + 1, (ok->hitX1 + ok->hitX2) / 2.0 + popUp->originX,
+                                 (ok->hitY1 + ok->hitY2) / 2.0 + popUp->originY);
+            return true;
+        }
+    }
     CScenarioHost* host = menu ? menu->scenarioHost : nullptr;
     if (!host || !host->Running() || !host->Set()) return false;
     const CDialog& d = host->dialog;

@@ -36,15 +36,16 @@ TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
         int key, chr;
     } keys[] = {{HGEK_A, 'A'}, {HGEK_D, 'd'}, {HGEK_A, 'a'}, {HGEK_ENTER, 13}};
     for (int i = 0; i < 4; ++i) video.KeyAt(290 + 6 * i, keys[i].key, keys[i].chr);
-    video.ClickLogicalAt(400, 512, 328);  // the logo menu's "To the Town"
 
     auto shot = [](const std::string& name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); };
     CLevelPlayer player;
     bool beginPlayed = false, levelWon = false, calendarScene = false, calendarBought = false;
     bool secondScene = false, springCame = false, ghostClicked = false;
-    int answers = 0, nextAnswer = 0, beginShots = 0, calendarAt = -1, stripAt = -1, ghostFrom = -1;
+    int answers = 0, nextAnswer = 0, beginShots = 0, calendarAt = -1, stripAt = -1, buyTwoAt = -1, ghostFrom = -1;
     int ghostsMet = 0;
     video.onFrame = [&](int frame) {
+        // The logo menu's "To the Town" (a point of the window once it exists).
+        if (frame == 400) video.ClickLogicalAt(frame + 1, 512, 328);
         CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
         if (!menu) return;
         CScenarioHost* host = menu->scenarioHost;
@@ -83,19 +84,20 @@ TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
         }
         if (!calendarBought && g_profiles->GetBuilding(1)) {
             calendarBought = true;
-            stripAt = frame + 240;
+            stripAt = frame + 120;
         }
-        // Building 2 from the strip once the town has shown the calendar.
-        if (frame == stripAt && g_buildingStrip && g_buildings && !menu->buyMenu) {
+        // Building 2 from the strip once the town has shown the calendar (and its award and scene are over).
+        const bool townFree = !menu->buyMenu && !sceneRuns && !menu->achievementPopUp && menu->popUpDelay <= 0 &&
+                              g_city && g_city->autoState == 0;
+        if (calendarBought && townFree && !g_profiles->GetBuilding(2) && frame >= stripAt && g_buildingStrip && g_buildings) {
             const CBuildingRecord& second = *g_buildings->Record(2);
-            if (second.iconRect[0] < second.iconRect[2]) {
+            if (second.iconRect[0] < second.iconRect[2])
                 video.ClickLogicalAt(frame + 1, (second.iconRect[0] + second.iconRect[2]) / 2,
                                      (second.iconRect[1] + second.iconRect[3]) / 2);
-            } else {
-                stripAt = frame + 30;  // the strip is still easing in
-            }
+            stripAt = frame + 60;
         }
-        if (menu->buyMenu && g_buildings && g_buildings->buyBuilding == 2 && frame == stripAt + 40) {
+        if (menu->buyMenu && g_buildings && g_buildings->buyBuilding == 2 && buyTwoAt < 0) buyTwoAt = frame;
+        if (buyTwoAt >= 0 && frame == buyTwoAt + 40 && menu->buyMenu) {
             shot("story_buy_menu.png");
             const CPictureItem* buy = menu->buyMenu->FindItem(CBuildings::BuyButtonId);
             if (buy) video.ClickLogicalAt(frame + 1, (buy->hitX1 + buy->hitX2) / 2.0 + menu->buyMenu->originX,
