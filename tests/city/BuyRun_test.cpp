@@ -172,6 +172,13 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
             if (backSince < 0 && menu->cityMenu && g_buildingStrip) {
                 backSince = frame;
                 coinsWon = g_profiles->GetCoins();
+                if (const CBuildingRecord* first = g_buildings ? g_buildings->Record(1) : nullptr) {
+                    price = first->price;
+                    for (const CBuildingItem& item : first->items) {
+                        if (item.type == 0 && !builtItem) builtItem = item.id;
+                        if (item.type == 1 && !plotItem) plotItem = item.id;
+                    }
+                }
             }
             // After the first level the calendar's scene (behind the level's achievement) asks for building 1
             // and, answered, opens its buy menu.
@@ -183,11 +190,6 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
             }
             if (!stripClicked && !calendarAsked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
                 const CBuildingRecord& first = *g_buildings->Record(1);
-                price = first.price;
-                for (const CBuildingItem& item : first.items) {
-                    if (item.type == 0 && !builtItem) builtItem = item.id;
-                    if (item.type == 1 && !plotItem) plotItem = item.id;
-                }
                 Shot("buy_run_city_before.png");
                 // Building 1 leads the strip and the level's coins pay for it: its icon takes a click.
                 EXPECT_LT(first.iconRect[0], first.iconRect[2]);
