@@ -68,23 +68,10 @@ bool CScenarioHost::PlayAllowed() {
     auto built = [](int b) { return g_profiles && g_profiles->GetBuilding(b) != 0; };
     if (built(30)) return true;
     const int coins = g_profiles ? g_profiles->GetCoins() : 0;
-    // The coins only hold the player back while they would buy something: a building on offer (its Needs
-    // built), not yet built and no dearer than the coins. Otherwise Play is never refused.
-    bool canBuy = false;
-    for (int b = 1; b <= BUILDING_COUNT && !canBuy; ++b) {
-        const CBuildingRecord* r = g_buildings ? g_buildings->Record(b) : nullptr;
-        if (!r || built(b) || r->price > coins) continue;
-        bool needsMet = true;
-        for (int need : r->needs) {
-            if (!need) break;
-            needsMet = needsMet && built(need);
-        }
-        canBuy = needsMet;
-    }
-    if (!canBuy) return true;
-    if (coins > 250) return false;
     int builtCount = 0;
     for (int b = 1; b <= 29; ++b) builtCount += built(b) ? 1 : 0;
-    if (builtCount >= 28 && coins > 179) return false;
-    return true;
+    const bool saving = coins > 250 || (builtCount >= 28 && coins > 179);
+    // Coins hold Play back only while they can buy something: a player saving for a dearer building has
+    // to play on, or the town could never be finished.
+    return !saving || !(g_buildings && g_buildings->CanBuyAny(coins));
 }

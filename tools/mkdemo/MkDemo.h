@@ -17,10 +17,14 @@ bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
+// The torch, the fire-proof wet tile and the ladybug's shade.
+bool GenerateDemoObstacles(const std::string& outDir);
 // The bomb buttons' and the cannons' pictures.
 bool GenerateDemoMatch3Bombs(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
 // The walking ghosts' frames, glow and click sounds; the fireworks' and the ghost wind's sounds.
 bool GenerateDemoGhosts(const std::string& outDir);
+// The find-the-difference layouts, their picture pairs and the level's HUD pictures.
+bool GenerateDemoFtd(const std::string& outDir);
 bool GenerateDemoAchievements(const std::string& outDir);

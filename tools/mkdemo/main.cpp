@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     ok = GenerateDemoGameScreen(out) && ok;
     ok = GenerateDemoEffects(out) && ok;
     ok = GenerateDemoMatch3(out) && ok;
+    ok = GenerateDemoObstacles(out) && ok;
     ok = GenerateDemoMatch3Bombs(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
     ok = GenerateDemoHints(out) && ok;
     ok = GenerateDemoGhosts(out) && ok;
+    ok = GenerateDemoFtd(out) && ok;
     ok = GenerateDemoAchievements(out) && ok;
     return ok ? 0 : 1;
 }
