@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoGhosts(out) && ok;
     ok = GenerateDemoFtd(out) && ok;
     ok = GenerateDemoAchievements(out) && ok;
+    ok = GenerateDemoMahjong(out) && ok;
     return ok ? 0 : 1;
 }
