@@ -184,6 +184,35 @@ TEST_F(PicturesSetFrame, SliderValuesKnobAndDrag) {
     EXPECT_EQ(set->GetItemAngle(8), 0.0);
 }
 
+// The knob takes a press only strictly inside it: here it stands above the bar, out of the hit rectangle,
+// so a press on its own edge reaches nothing at all.
+TEST_F(PicturesSetFrame, TheKnobTakesAPressOnlyStrictlyInsideIt) {
+    CPicturesSet* set = ShownSet();
+    // Bar 200 wide at x 100, margin 20, travel 160; at 0.5 the 20 x 30 knob spans 200..220 x 160..190,
+    // above the hit rectangle (190..230).
+    set->AddSlider(100, 200, Pic("bar.png"), 0, -40, Pic("knob.png"), 20, 7, 0);
+    struct Case {
+        const char* what;
+        double x, y;
+        bool reports;
+    } cases[] = {
+        {"the knob's left edge", 200, 170, false},
+        {"the knob's right edge", 220, 170, false},
+        {"the knob's top edge", 210, 160, false},
+        {"just inside the left edge", 201, 170, true},
+        {"just inside the top edge", 210, 161, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set->SetItemAngle(7, 0.5);
+        messages.ids.clear();
+        Press(float(c.x), float(c.y));
+        EXPECT_EQ(!messages.ids.empty(), c.reports);
+        if (c.reports) EXPECT_NEAR(set->GetItemAngle(7), (c.x - 120) / 160, 1e-12);
+        else EXPECT_DOUBLE_EQ(set->GetItemAngle(7), 0.5);
+    }
+}
+
 TEST_F(PicturesSetFrame, ButtonGlowFollowsTheHover) {
     CPicturesSet* set = ShownSet();
     set->AddButton(0, 0, Pic("btn.png"), 1, Pic("glow.png"), nullptr, 0, 0, nullptr, -1, -1, -1, -1, 0);

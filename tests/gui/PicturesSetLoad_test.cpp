@@ -8,6 +8,8 @@
 
 #include "gui/PictureSequence.h"
 #include "gui/PictureSetSupport.h"
+#include "media/BeamSystem.h"
+#include "media/ParticleSystem.h"
 
 namespace {
 
@@ -273,6 +275,25 @@ TEST_F(PicturesSetLoad, LoadedItemsGiveBackWhatTheyHold) {
     EXPECT_NE(g_resources->GetFont("f"), nullptr);  // the font list's own holder keeps the font
 }
 
+
+// Effects run on whether or not their item is active: an inactive item's particles are still born and
+// age, so the effect is where it should be when the item comes back.
+TEST_F(PicturesSetLoad, AnInactiveEffectItemStillUpdates) {
+    CPicturesSet* set = Load("<Ps id=\"1\" fname=\"fx.psi\" x=\"100\" y=\"50\" fire=\"1\"/>"
+                             "<Psb id=\"2\" fname=\"fx.psb\" x=\"300\" y=\"60\" fire=\"1\"/>");
+    ASSERT_EQ(set->ItemCount(), 2u);
+    set->Show(0);
+    set->SetItemActive(1, false);
+    set->SetItemActive(2, false);
+    CParticleSystem* particles = set->FindItem(1)->Particles();
+    CBeamSystem* beam = set->FindItem(2)->Beam();
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(beam, nullptr);
+    for (int i = 0; i < 5; ++i) set->Update(0.1f, true);
+    EXPECT_GT(particles->Alive(), 0);
+    EXPECT_GT(beam->Alive(), 0);
+    delete set;
+}
 
 TEST_F(PicturesSetLoad, EffectsFireStopAndGoBack) {
     const int texturesBefore = drawing.LiveTextures();

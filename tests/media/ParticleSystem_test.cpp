@@ -154,6 +154,10 @@ TEST_F(ParticleSystemTest, AlphaFadesAtBothEndsOfALife) {
         {"fade out over the last 0.5 s", 0, 0.5f, 2, 1, 1, 1.0, {1.5f, 0.25f, 0.125f}, {1.0f, 0.5f, 0.25f}},
         {"between the fades a straight line", 0.25f, 0.25f, 1.25f, 1, 0.5f, 1.0, {0.5f}, {5.0f / 6.0f}},
         {"fades that fill the whole life", 0.5f, 0.5f, 1, 1, 1, 1.0, {0.25f, 0.25f}, {0.5f, 1.0f}},
+        // The fade-in runs into the fade-out's stretch: it wins while it lasts; after it the fade-out only
+        // caps the alpha the rate has reached (0.32), never lifts it to its own line (0.58).
+        {"a fade-in that overlaps the fade-out", 0.6f, 0.6f, 1, 0.2f, 1, 1.0, {0.3f, 0.2f, 0.15f, 0.2f},
+         {0.1f, 0.2f * 0.5f / 0.6f, 0.2f * 0.5f / 0.6f + 0.15f, 0.25f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
