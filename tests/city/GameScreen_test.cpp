@@ -19,6 +19,7 @@
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
+#include "modes/Mhj.h"
 #include "platform/Files.h"
 #include "runtime/Profile.h"
 
@@ -603,7 +604,7 @@ namespace {
 struct StartCase {
     const char* table;  // L match-3, M mahjong, H find-the-difference, S solitaire
     bool skipMahjongs;
-    bool m3Starts;
+    char starts;        // '3' match-3, 'M' mahjong, '-' nothing
     int levelAfter;     // the profile's row once the start is over
 };
 
@@ -626,17 +627,20 @@ TEST_P(LevelStarts, EachRowKindStartsItsLevelOrNothing) {
     CMainMenu menu;
     menu.Init(&owner);
     menu.StartLevel();
-    EXPECT_EQ(menu.m3 != nullptr, c.m3Starts) << c.table;
+    EXPECT_EQ(menu.m3 != nullptr, c.starts == '3') << c.table;
+    EXPECT_EQ(menu.mhj != nullptr, c.starts == 'M') << c.table;
+    EXPECT_EQ(menu.LevelRunning(), c.starts != '-') << c.table;
     EXPECT_EQ(g_m3, menu.m3);
+    EXPECT_EQ(g_mhj, menu.mhj);
     EXPECT_EQ(g_profiles->GetLevel(), c.levelAfter) << c.table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
-                         // Mahjong and find-the-difference rows are stepped over, skipped or not, while
-                         // their modes are not in the game: the next match-3 row starts.
-                         ::testing::Values(StartCase{"LL", false, true, 1}, StartCase{"MLL", false, true, 2},
-                                           StartCase{"MLL", true, true, 2}, StartCase{"MMLL", true, true, 3},
-                                           StartCase{"HLL", false, true, 2}, StartCase{"MHL", false, true, 3}));
+                         // A mahjong row starts its level unless the player skips mahjong levels: then
+                         // the rows after it are tried, another mahjong row skipped as well.
+                         ::testing::Values(StartCase{"LL", false, '3', 1}, StartCase{"MLL", false, 'M', 1},
+                                           StartCase{"MLL", true, '3', 2}, StartCase{"MMLL", true, '3', 3},
+                                           StartCase{"HLL", false, '3', 2}, StartCase{"MHL", false, 'M', 1}));
 
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.

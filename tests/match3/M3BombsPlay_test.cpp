@@ -88,3 +88,24 @@ TEST_F(M3BombsPlay, TheCannonAndBombLevelsArePlayedToTheirCompleteDialogs) {
         }
     }
 }
+
+// The level's own frame step counts the markers and runs the pulse: five seconds into the first bomb
+// level the orange bombs glow.
+TEST_F(M3BombsPlay, TheBombLevelsButtonsGlowAfterFiveSecondsOfPlay) {
+    CM3& m = NewLevel();
+    m.Init(nullptr);
+    m.InitLevel(M3OrdinalOfLevelFile(20));
+    ASSERT_TRUE(m.levelLoaded);
+    bool glowed = false;
+    for (int f = 0; f < 60 * 9 && !glowed; ++f) {
+        DismissHint(m);
+        m.Update(1.0 / 60);
+        for (const CM3Cell* cell : m.cells) {
+            const CM3Item* p = cell ? cell->item : nullptr;
+            if (p && p->kind == M3K_BOMBBUTTON) glowed = glowed || static_cast<const CM3BombBombButtonItem*>(p)->reminderGlow > 0;
+        }
+    }
+    EXPECT_EQ(m.markerVariantCount, 1);
+    EXPECT_EQ(m.pulseVariant, 1);
+    EXPECT_TRUE(glowed);
+}

@@ -117,8 +117,8 @@ CDemoImage MakeSnow(int dx, int dy, uint32_t seed) {
             if (dy > 0) near = 1 - y / 64.0;
             if (dy < 0) near = y / 64.0;
             const double n = PaintNoise(x, y, 9, seed);
-            const double a = (dx || dy) ? std::fmax(0.0, near * near * (0.55 + 0.45 * n) - 0.08) : 0.25 + 0.2 * n;
-            img.Blend(x, y, PaintRgb(200, 235, 255, int(255 * std::fmin(0.85, a))));
+            const double a = (dx || dy) ? std::fmax(0.0, near * near * (0.55 + 0.45 * n) - 0.08) : 0.40 + 0.2 * n;
+            img.Blend(x, y, PaintRgb(190, 228, 255, int(255 * std::fmin(0.85, a))));
         }
     }
     return img;
@@ -133,8 +133,8 @@ CDemoImage MakeIceBombCentre() {
         const double w = pass ? 2.2 : 4.2;
         for (int i = 0; i < 6; ++i) {
             const double a = i * Pi / 3 - Pi / 2, ca = std::cos(a), sa = std::sin(a);
-            PaintLine(img, 32, 32, 32 + ca * 27, 32 + sa * 27, w, c);
-            for (double t : {12.0, 20.0}) {
+            PaintLine(img, 32, 32, 32 + ca * 31, 32 + sa * 31, w, c);
+            for (double t : {14.0, 23.0}) {
                 const double bx = 32 + ca * t, by = 32 + sa * t;
                 for (int side = -1; side <= 1; side += 2) {
                     const double b = a + side * Pi / 4;
@@ -147,40 +147,36 @@ CDemoImage MakeIceBombCentre() {
     return img;
 }
 
-// The cannon, three cells long, its muzzle to the left: a dark iron barrel with bronze rings on a
-// wooden carriage with one wheel; drawn turned for the other directions.
+// The cannon, three cells long, its muzzle to the left, seen from above: a dark iron barrel with bronze
+// rings on a wooden carriage with a wheel on either side. It is the same above and below its axis, so it
+// reads the same turned for the other directions.
 CDemoImage MakeCannon() {
     CDemoImage img(192, 64);
-    // Carriage: a wooden wedge under the breech, and a spoked wheel under the middle cell.
-    PaintPolygon(img, {{70, 40}, {170, 34}, {176, 50}, {80, 54}}, [](double x, double y) {
-        return PaintShade(PaintRgb(130, 82, 40), 1.1 - (y - 34) / 50 + 0.1 * std::sin(x * 0.4));
+    // The carriage under the breech and the middle cell, and its two wheels seen edge on.
+    PaintRect(img, 78, 14, 178, 50, [](double x, double y) {
+        return PaintShade(PaintRgb(140, 90, 44), 1.15 - std::fabs(y - 32) / 40 + 0.08 * std::sin(x * 0.5));
     });
-    PaintEllipse(img, 100, 47, 15, 15, PaintRgb(70, 42, 20));
-    PaintEllipse(img, 100, 47, 11, 11, PaintRgb(150, 100, 50));
-    for (int i = 0; i < 6; ++i) {
-        const double a = i * Pi / 3;
-        PaintLine(img, 100, 47, 100 + std::cos(a) * 11, 47 + std::sin(a) * 11, 2.2, PaintRgb(80, 50, 25));
-    }
-    PaintEllipse(img, 100, 47, 3, 3, PaintRgb(200, 170, 90));
-    // The barrel: a taper from the breech (right) to the muzzle (left), lit from above.
-    const PaintShader metal = [](double, double y) {
-        const double t = (y - 14) / 34;
-        return PaintShade(PaintRgb(78, 80, 92), 1.35 - 1.0 * std::fabs(t - 0.3));
-    };
-    PaintPolygon(img, {{14, 18}, {150, 12}, {150, 46}, {14, 40}}, metal);
-    PaintEllipse(img, 156, 29, 16, 17, LitBall(156, 29, 17, PaintRgb(78, 80, 92)));
-    PaintEllipse(img, 176, 29, 6, 6, LitBall(176, 29, 6, PaintRgb(190, 150, 70)));  // the knob
-    // Bronze rings and the muzzle's lip.
-    for (double rx : {40.0, 90.0, 136.0}) {
-        const double half = 12 + (rx - 14) / 136 * 5;
-        PaintRect(img, rx - 3, 29 - half - 2, rx + 3, 29 + half + 2, [](double, double y) {
-            return PaintShade(PaintRgb(200, 150, 60), 1.3 - (y - 10) / 60);
+    for (double wy : {4.0, 52.0}) {
+        PaintRect(img, 84, wy, 118, wy + 8, [](double x, double) {
+            return PaintShade(PaintRgb(90, 58, 30), 0.8 + 0.3 * ((int(x) / 5) % 2));
         });
+        PaintRect(img, 84, wy + 3, 118, wy + 5, PaintRgb(200, 160, 80));
     }
-    PaintRect(img, 6, 14, 16, 44, [](double, double y) { return PaintShade(PaintRgb(200, 150, 60), 1.3 - (y - 10) / 60); });
-    PaintEllipse(img, 7, 29, 3, 10, PaintRgb(20, 20, 24));
-    // A glint along the top.
-    PaintLine(img, 20, 21, 140, 17, 2.0, PaintRgb(200, 205, 220, 150));
+    // The barrel: a taper from the breech (right) to the muzzle (left), lit along its top.
+    const PaintShader metal = [](double, double y) {
+        return PaintShade(PaintRgb(80, 82, 94), 1.4 - 1.3 * std::fabs(y - 29) / 18);
+    };
+    PaintPolygon(img, {{14, 19}, {150, 13}, {150, 51}, {14, 45}}, metal);
+    PaintEllipse(img, 156, 32, 16, 18, LitBall(156, 32, 18, PaintRgb(80, 82, 94)));
+    PaintEllipse(img, 177, 32, 6, 6, LitBall(177, 32, 6, PaintRgb(200, 160, 80)));  // the knob
+    const PaintShader bronze = [](double, double y) { return PaintShade(PaintRgb(205, 155, 62), 1.35 - std::fabs(y - 29) / 30); };
+    for (double rx : {40.0, 90.0, 136.0}) {
+        const double half = 13 + (rx - 14) / 136 * 6;
+        PaintRect(img, rx - 3, 32 - half - 2, rx + 3, 32 + half + 2, bronze);
+    }
+    PaintRect(img, 6, 15, 16, 49, bronze);
+    PaintEllipse(img, 7, 32, 3, 11, PaintRgb(20, 20, 24));
+    PaintLine(img, 20, 26, 140, 22, 2.0, PaintRgb(210, 215, 230, 150));
     return img;
 }
 
@@ -228,8 +224,12 @@ bool GenerateDemoMatch3Bombs(const std::string& out) {
     ok = PaintSave(MakeCannon(), out, "graph\\m3\\Cannon.png") && ok;
     ok = PaintSave(MakeBall(), out, "graph\\m3\\Ball.png") && ok;
     ok = PaintSave(MakeCannonTile(), out, "graph\\m3\\border\\iFace_mainTile_Cannon.png") && ok;
+    // The flash of a shot over the fuse tile: white, strongest in the middle, soft toward the edges.
     CDemoImage white(64, 64);
-    PaintRect(white, 0, 0, 64, 64, PaintRgb(255, 255, 255));
+    PaintRect(white, 0, 0, 64, 64, [](double x, double y) {
+        const double e = std::fmin(std::fmin(x, 64 - x), std::fmin(y, 64 - y)) / 32;
+        return PaintRgb(255, 255, 255, int(255 * (0.35 + 0.4 * e)));
+    });
     ok = PaintSave(white, out, "graph\\m3\\border\\white_square.png") && ok;
     if (!ok) std::fprintf(stderr, "mkdemo: bomb and cannon pictures incomplete\n");
     return ok;
