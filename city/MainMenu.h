@@ -14,7 +14,6 @@
 #pragma once
 
 #include "city/Achievements.h"
-#include "city/GameSeams.h"
 #include "gui/PicturesSet.h"
 #include "gui/PuzzleLevel.h"
 
@@ -27,6 +26,8 @@ class CM3;
 class CMhj;
 class CFtd;
 class CSoundSample;
+class CScenarioHost;
+class CMainMenu;
 class CPopupEscape;
 
 extern CMainMenu* g_mainMenu;
@@ -81,8 +82,9 @@ public:
     // The new-achievement highlights die away once the dialog has been open a while.
     void UpdateAchievementsDialog(double dt);
     void ReturnToCity();
-    // The play rule: building 30 built, or not too many coins held while they can buy a building.
-    static bool PlayAllowed();
+    void ShowScenario(const char* file, int type);
+    bool ScenarioCanInteract() const;
+    bool ScenarioRunning() const;
     // The city menu's progress bar for n built buildings: the visible fraction and how many stage marks
     // (items 40 to 43) show.
     static double ProgressFraction(int builtCount, int& marks);
@@ -104,7 +106,7 @@ public:
     CPopupEscape* achievementPopUpEscape = nullptr;
     CPopupEscape* achievementsEscape = nullptr;
     CPicturesSet* skipMahjongsDialog = nullptr;
-    bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
+    CScenarioHost* scenarioHost = nullptr;
     CM3* m3 = nullptr;
     CMhj* mhj = nullptr;
     CFtd* ftd = nullptr;
@@ -153,6 +155,8 @@ private:
     void ShowScrollArrows();
     void ShowProgress();
     bool CityClicksAllowed() const;
+    // Reads and clears one of the scenario host's end flags.
+    bool TakeFlag(bool CScenarioHost::*flag);
     // Deletes a set this menu owns (deferred when inside a message) and clears the pointer first.
     static void DropSet(CPicturesSet*& set);
     CPopupEscape* skipEscape_ = nullptr;  // only for an offer whose file did not load

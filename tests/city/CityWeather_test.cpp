@@ -15,7 +15,6 @@
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
 #include "gui/PopupTestSupport.h"
 #include "media/ParticleSystem.h"
@@ -94,14 +93,12 @@ protected:
         g_profiles->AddProfile("Wren", false);
         g_profiles->SelectProfile(0);
         g_profiles->SetCityPosition(0);
-        ResetGameSeams();
         hge->Random_Seed(1234);
     }
     ~CityWeather() override {
         delete g_game;
         delete g_buildings;
         g_buildings = nullptr;
-        ResetGameSeams();
         g_firstLogoMenu = 1;
     }
 
@@ -561,6 +558,7 @@ TEST_F(CityWeather, TheMenusCityClickTakesACoinGhost) {
                                  "</ElementsList>";
     for (const char* f : {"dialogs\\logomenu.xml", "dialogs\\citymenu.xml"}) drawing.AddFile(f, menuFile);
     g_profiles->SetRandomCoinStatus(2, true);
+    g_profiles->ClearInitStatus();  // no introduction holds the city's clicks
     CGameGUI gui;
     ASSERT_TRUE(gui.Start());
     g_game->mainMenu->ShowCityMenu();

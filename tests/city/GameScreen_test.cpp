@@ -14,8 +14,10 @@
 #include "city/EnterName.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
+#include "city/Buildings.h"
+#include "city/ScenarioHost.h"
+#include "city/SmallGhosts.h"
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
@@ -56,11 +58,9 @@ protected:
                                 "\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>");
         drawing.AddFile("level\\levels.xml", "<Levels><Level/><Level/><Level/></Levels>");
         g_profiles->Load();
-        ResetGameSeams();
     }
     ~GameScreen() override {
         delete g_game;
-        ResetGameSeams();
         g_firstLogoMenu = 1;
     }
     // The button's centre in the set that takes the mouse: every button of ButtonsFile is 100 x 40.
@@ -343,6 +343,7 @@ TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
 TEST_F(GameScreen, PlayRuleTable) {
     g_profiles->AddProfile("C", false);
     g_profiles->SelectProfile(0);
+    g_buildings = new CBuildings;
     struct Case {
         int coins, builtOf29;
         bool building30;
@@ -369,14 +370,17 @@ TEST_F(GameScreen, PlayRuleTable) {
         CBuildings buildings;
         g_buildings = &buildings;
         buildings.Load();
-        EXPECT_EQ(CMainMenu::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built, price " << c.freePrice;
+        EXPECT_EQ(CScenarioHost::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built, price " << c.freePrice;
         g_buildings = nullptr;
     }
+    delete g_buildings;
+    g_buildings = nullptr;
 }
 
 TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     g_profiles->AddProfile("D", false);
     g_profiles->SelectProfile(0);
+    g_profiles->ClearInitStatus();  // no introduction holds the city menu's buttons
     const size_t setsBefore = g_picturesSets.size();
     CMainMenu* menu = new CMainMenu;
     menu->Init(&owner);
@@ -405,6 +409,8 @@ protected:
     CityRules() {
         g_profiles->AddProfile("S", false);
         g_profiles->SelectProfile(0);
+        // A player who has seen the introduction: the city menu opens without begin.xml.
+        g_profiles->ClearInitStatus();
     }
 };
 
@@ -539,33 +545,26 @@ TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
 
 namespace {
 
-std::vector<std::string>* g_order = nullptr;
-double g_lastCityTime = 0;
-
-// The city's update shows in its clock: "city" goes into the order when the clock has moved since the
-// last note.
-void NoteUpdate(const char* who) {
-    if (g_city && g_city->totalTime != g_lastCityTime) {
-        g_order->push_back("city");
-        g_lastCityTime = g_city->totalTime;
-    }
-    if (who) g_order->push_back(who);
-}
-
+// The menu runs first (its scenario asks the city for a scroll, which the city's own update of the same
+// frame already moves), the city next, the ghosts last (a season loaded by the city's update gets the
+// ghost's picture back at once, shown by the ghost's update of that frame).
 TEST_F(CityRules, TheGameWidgetUpdatesMenuThenCityThenGhosts) {
-    std::vector<std::string> order;
-    g_order = &order;
-    g_gameSeams.scenarioUpdate = [](double) { NoteUpdate("menu"); };
-    g_gameSeams.ghostsExist = [] { return true; };
-    g_gameSeams.ghostsUpdate = [](double) { NoteUpdate("ghosts"); };
+    drawing.AddFile("scenary\\scroll.xml", "<ElementsList/><Scenary><Action type=\"wait\" id=\"560\"/></Scenary>");
     CGame* game = StartGame();
     game->mainMenu->ShowCityMenu();
-    g_lastCityTime = g_city->totalTime;
-    order.clear();
     Frames(1);
-    NoteUpdate(nullptr);
-    g_order = nullptr;
-    EXPECT_EQ(order, (std::vector<std::string>{"menu", "city", "ghosts"}));
+    game->mainMenu->scenarioHost->Show("scenary\\scroll.xml", 0);
+    CSmallGhost* ghost = g_smallGhosts->Ghost(0);
+    ghost->unlocked = ghost->allowedInCity = true;
+    ghost->cityAlpha = 1;
+    ghost->visibility = 1;
+    g_city->SetSeason(-1);
+    Frames(1);
+    EXPECT_EQ(g_city->autoState, 1);
+    EXPECT_GT(g_city->autoTime, 0) << "the city ran before the menu asked";
+    CPictureItem* item = g_city->citySet->FindItem(CSmallGhost::ItemIdBase);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->alpha, 0) << "the ghosts ran before the city loaded the season";
 }
 
 TEST_F(CityRules, TheMouseNearASideScrollsTheCityOnlyInTheTownBand) {
@@ -703,9 +702,6 @@ TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
 TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
     std::vector<std::string> shown;
     g_shown = &shown;
-    g_gameSeams.scenarioShow = [](const char* file, int type) {
-        g_shown->push_back(std::string(file) + "/" + std::to_string(type));
-    };
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
@@ -716,8 +712,10 @@ TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
         if (menu->achievementPopUp) shown.push_back("a" + std::to_string(menu->lastAchievementShown));
     }
     g_shown = nullptr;
-    EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13", "scenary\\click_calendar.xml/3"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13"}));
     EXPECT_EQ(menu->achievementPopUp, nullptr);
+    EXPECT_TRUE(menu->scenarioHost->Running());
+    EXPECT_EQ(menu->scenarioHost->type, 3);
     EXPECT_EQ(g_city->autoState, 1);
     EXPECT_EQ(g_city->autoTo, 1024);
     EXPECT_EQ(g_profiles->GetAchievement(12), 1);
@@ -758,33 +756,39 @@ TEST_F(CityRules, TheExitConfirmationsYesEndsTheEngineLoopAndNoClosesIt) {
 
 namespace {
 
-std::vector<std::pair<int, CPicturesSet*>>* g_panHeard = nullptr;
-CPicturesSet* g_panSet = nullptr;
+// The pan moves the city with or without a scene; with one it fades the scene's items 700 to 702 and
+// its 764 and 765 answer the scene's waits.
+TEST_F(CityRules, ThePanRunsWithOrWithoutAScenarioAndAnswersItsWaits) {
+    drawing.AddFile("scenary\\pan.xml",
+                    "<ElementsList><Texture id=\"700\" fname=\"panel.png\" x=\"0\" y=\"0\" alpha=\"0\"/>"
+                    "<Texture id=\"701\" fname=\"panel.png\" x=\"0\" y=\"50\" alpha=\"0\"/></ElementsList>"
+                    "<Scenary><Action type=\"wait\" id=\"764\"/><Action type=\"wait\" id=\"1000\"/>"
+                    "<Action type=\"wait\" id=\"765\"/><Action type=\"wait\" id=\"99\"/></Scenary>");
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(1);
+    g_city->panState = 1;
+    Frames(64 * 3);
+    ASSERT_EQ(g_city->panState, 3);
+    EXPECT_LT(g_city->scrollX, 1024);  // panning on from the middle
+    g_city->panState = 4;
+    Frames(64 * 3);
+    EXPECT_EQ(g_city->panState, 0);
 
-TEST_F(CityRules, ThePanRunsWithOrWithoutTheScenariosSetAndSendsWithThatSet) {
-    std::vector<std::pair<int, CPicturesSet*>> heard;
-    g_panHeard = &heard;
-    g_gameSeams.scenarioMessage = [](int id, CPicturesSet* source) { g_panHeard->emplace_back(id, source); };
-    g_gameSeams.scenarioSet = [] { return g_panSet; };
-    CCity city;
-    city.LoadResources();
-    for (CPicturesSet* script : {static_cast<CPicturesSet*>(nullptr), new CPicturesSet(&owner)}) {
-        g_panSet = script;
-        heard.clear();
-        city.panState = 1;
-        for (int i = 0; i < 64 * 3; ++i) city.Update(1.0 / 64);
-        ASSERT_EQ(city.panState, 3);
-        ASSERT_FALSE(heard.empty());
-        EXPECT_EQ(heard[0], std::make_pair(764, script));
-        EXPECT_LT(city.scrollX, 1024);  // panning on from the middle
-        city.panState = 4;
-        for (int i = 0; i < 64 * 3; ++i) city.Update(1.0 / 64);
-        EXPECT_EQ(city.panState, 0);
-        EXPECT_EQ(heard.back(), std::make_pair(765, script));
-        delete script;
-    }
-    g_panSet = nullptr;
-    g_panHeard = nullptr;
+    menu->scenarioHost->Show("scenary\\pan.xml", 0);
+    CDialog& d = menu->scenarioHost->dialog;
+    Frames(2);
+    EXPECT_EQ(g_city->panState, 2) << "the wait started the pan";
+    Frames(64 * 2 + 8);
+    EXPECT_EQ(g_city->panState, 3);
+    EXPECT_EQ(d.index, 1) << "764 answered the wait";
+    EXPECT_GT(d.set->GetItemAlpha(701), 0);
+    Frames(64 * 7 + 8);
+    EXPECT_EQ(d.index, 2) << "the pan's tick after 7 s";
+    Frames(64 * 3);
+    EXPECT_EQ(g_city->panState, 0);
+    EXPECT_EQ(d.index, 3) << "765 once the pan has stopped";
 }
 
 }  // namespace
