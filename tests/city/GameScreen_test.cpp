@@ -362,7 +362,6 @@ TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
 TEST_F(GameScreen, PlayRuleTable) {
     g_profiles->AddProfile("C", false);
     g_profiles->SelectProfile(0);
-    g_buildings = new CBuildings;
     struct Case {
         int coins, builtOf29;
         bool building30;
@@ -392,8 +391,6 @@ TEST_F(GameScreen, PlayRuleTable) {
         EXPECT_EQ(CScenarioHost::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built, price " << c.freePrice;
         g_buildings = nullptr;
     }
-    delete g_buildings;
-    g_buildings = nullptr;
 }
 
 TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
