@@ -4,8 +4,11 @@
 
 #include "app/PellickApp.h"
 #include "app/Shell.h"
+#include "engine/EngineHooks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/GlRecordingRenderer.h"
+#include "platform/GlRenderer.h"
 #include "runtime/Globals.h"
 #include "support/EngineHarness.h"
 #include "support/EngineRun.h"
@@ -47,6 +50,34 @@ TEST(ShellRun, NoDisplaySaysSoAndExitsNonzero) {
     EXPECT_NE(err.find("x11 (no DISPLAY), wayland (no compositor)"), std::string::npos) << err;
     EXPECT_EQ(g_hge, nullptr);
     EXPECT_FALSE(plat::FileExists(folders.user.File("Settings.dat")));
+}
+
+// The engine cannot start: the player is told to reinstall, and the one shut-down routine takes back
+// what the start-up had made (the settings and the engine), so nothing is left behind; exit code 0.
+TEST(ShellRun, AFailedEngineStartUpSaysSoAndLeavesNothing) {
+    CScopedGameFolders folders;
+    plat::CHeadlessVideo video;
+    plat::CScriptedClock clock;
+    CScopedPlatform platform(&video, &clock);
+    plat::CGlRecordingRenderer renderer;
+    renderer.initWorks = false;
+    plat::SetGlRendererForTests(&renderer);
+    testing::internal::CaptureStderr();
+    const int code = QuillmoorMain();
+    const std::string err = testing::internal::GetCapturedStderr();
+    plat::SetGlRendererForTests(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(err.find("Sorrelin: Cannot initialize system, please reinstall"), std::string::npos) << err;
+    EXPECT_EQ(g_hge, nullptr);
+    EXPECT_EQ(g_settings, nullptr);
+    EXPECT_EQ(g_requestVideoMode, nullptr);
+    EXPECT_EQ(g_renderList, nullptr);
+    EXPECT_EQ(g_widgetManager, nullptr);
+    EXPECT_EQ(g_profiles, nullptr);
+    EXPECT_EQ(g_app, nullptr);
+    // The settings were saved back before the engine started; no player file was touched.
+    EXPECT_TRUE(plat::FileExists(folders.user.File("Settings.dat")));
+    EXPECT_FALSE(plat::FileExists(folders.user.File("Profiles.dat")));
 }
 
 namespace {
