@@ -24,14 +24,6 @@ constexpr double ScreenLeft = 232;
 
 double Round(double v) { return std::floor(v + 0.5); }
 
-// Every Need of building b is built.
-bool NeedsMet(const CBuildingRecord& r) {
-    for (int i = 0; i < BUILDING_MAX_NEEDS && r.needs[i]; ++i) {
-        if (!g_buildings->IsBuilt(r.needs[i])) return false;
-    }
-    return true;
-}
-
 void NoRect(CBuildingRecord& r) { std::fill(std::begin(r.iconRect), std::end(r.iconRect), BUILDING_NO_RECT); }
 
 }  // namespace
@@ -68,7 +60,7 @@ void CBuildingStrip::ScrollToFirstFree() {
         const CBuildingRecord& r = *g_buildings->Record(Order[k]);
         if (r.built) {
             lastBuilt = k;
-        } else if (slot < 0 && NeedsMet(r)) {
+        } else if (slot < 0 && g_buildings->NeedsBuilt(r)) {
             slot = k;
         }
     }

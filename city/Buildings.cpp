@@ -149,18 +149,25 @@ bool CBuildings::Buy(int n) {
     return true;
 }
 
+bool CBuildings::NeedsBuilt(const CBuildingRecord& r) const {
+    for (int i = 0; i < BUILDING_MAX_NEEDS && r.needs[i]; ++i) {
+        if (!IsBuilt(r.needs[i])) return false;
+    }
+    return true;
+}
+
+bool CBuildings::CanBuyAny(int coins) const {
+    for (const CBuildingRecord& r : records) {
+        if (!r.built && r.price <= coins && NeedsBuilt(r)) return true;
+    }
+    return false;
+}
+
 void CBuildings::UpdateAvailability() {
     const int coins = g_profiles ? g_profiles->GetCoins() : 0;
     for (CBuildingRecord& r : records) {
-        r.locked = false;
-        r.affordable = false;
-        for (int i = 0; i < BUILDING_MAX_NEEDS && r.needs[i]; ++i) {
-            if (!IsBuilt(r.needs[i])) {
-                r.locked = true;
-                break;
-            }
-        }
-        if (!r.locked) r.affordable = coins >= r.price;
+        r.locked = !NeedsBuilt(r);
+        r.affordable = !r.locked && coins >= r.price;
     }
 }
 

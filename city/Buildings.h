@@ -77,6 +77,10 @@ public:
     // Pays and builds n, scrolls the city to its site and tells the ghosts. False, changing nothing, for a
     // building out of range, already built or dearer than the coins.
     bool Buy(int n);
+    // Every Need of the record is built.
+    bool NeedsBuilt(const CBuildingRecord& record) const;
+    // Some building not built, with every Need built, costs no more than the coins.
+    bool CanBuyAny(int coins) const;
     // Locked: some Need not built; affordable: not locked and the coins suffice.
     void UpdateAvailability();
     // Opens the buy menu for n, or swaps the open one to n (then null: the open set stays). Null as well

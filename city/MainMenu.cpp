@@ -15,6 +15,8 @@
 #include "gui/Hint.h"
 #include "gui/Options.h"
 #include "gui/PopupWayOut.h"
+#include "match3/M3.h"
+#include "modes/Mhj.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/SoundSample.h"
@@ -58,9 +60,12 @@ CMainMenu::CMainMenu() = default;
 
 CMainMenu::~CMainMenu() {
     // At once, so the level's global is clear when the menu has gone.
-    CM3* level = m3;
+    CPuzzleLevel* running = level;
+    level = nullptr;
     m3 = nullptr;
-    MenuLevel::DeleteM3Now(level);
+    mhj = nullptr;
+    ftd = nullptr;
+    delete running;
     DeleteStrip();
     delete changeName;
     delete help;
@@ -73,6 +78,8 @@ CMainMenu::~CMainMenu() {
     delete buyMenu;
     delete achievementPopUp;
     delete skipMahjongsDialog;
+    delete skipEscape_;
+    skipEscape_ = nullptr;
     delete hint;
     delete achievementPopUpEscape;
     delete achievementsEscape;
@@ -88,10 +95,20 @@ CMainMenu::~CMainMenu() {
 
 void CMainMenu::DropSet(CPicturesSet*& set) { DropObject(set); }
 
+template <class T>
+T* CMainMenu::Run(T*& field) {
+    field = new T;
+    level = field;
+    return field;
+}
+
 void CMainMenu::DeleteLevel() {
-    CM3* level = m3;
+    CPuzzleLevel* gone = level;
+    level = nullptr;
     m3 = nullptr;
-    MenuLevel::DeleteM3(level);
+    mhj = nullptr;
+    ftd = nullptr;
+    CDeferredDelete::Delete(gone);
 }
 
 void CMainMenu::Init(CMessage* listener) {
@@ -182,9 +199,10 @@ void CMainMenu::AwardAchievement(int id) {
 bool CMainMenu::PlayAllowed() {
     if (Built(30)) return true;
     const int coins = g_profiles ? g_profiles->GetCoins() : 0;
-    if (coins > 250) return false;
-    if (BuiltCount(1, 29) >= 28 && coins > 179) return false;
-    return true;
+    const bool saving = coins > 250 || (BuiltCount(1, 29) >= 28 && coins > 179);
+    // Coins hold Play back only while they can buy something: a player saving for a dearer building has
+    // to play on, or the town could never be finished.
+    return !saving || !(g_buildings && g_buildings->CanBuyAny(coins));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -193,18 +211,28 @@ bool CMainMenu::PlayAllowed() {
 
 void CMainMenu::StartLevel() {
     if (!g_profiles || LevelRunning()) return;
-    // Each skipped row moves the profile on by one; the whole table once is the most a start may step over.
+    // Each skipped mahjong row moves the profile on by one; the whole table once is the most a start may
+    // step over.
     for (int step = 0; step <= MaxSkippedRows; ++step) {
         const int m3Ordinal = g_profiles->GetMatch3LevelParams();
-        const int mahjong = g_profiles->GetMahjongLevel();
-        const int ftd = g_profiles->GetFtdLevel();
+        const int mahjongLevel = g_profiles->GetMahjongLevel();
+        const int ftdLevel = g_profiles->GetFtdLevel();
         if (m3Ordinal) {
-            m3 = MenuLevel::CreateM3(this, m3Ordinal);
+            Run(m3)->Init(this);
+            m3->InitLevel(m3Ordinal);
             return;
         }
-        // The mahjong and find-the-difference modes plug in here. Until they exist their rows are stepped
-        // over like skipped ones, so a player never stands before a level that cannot start.
-        if (mahjong || ftd) {
+        if (mahjongLevel) {
+            if (g_profiles->SkipMahjongCountBelowLimit()) {
+                Run(mhj)->Init(this, mahjongLevel);
+                return;
+            }
+            g_profiles->NextLevel();
+            continue;
+        }
+        if (ftdLevel) {
+            // Find-the-difference starts here: Run(ftd)->Init(this, ftdLevel). Until that mode is in the
+            // game its rows are stepped over, so a player never stands before a level that cannot start.
             g_profiles->NextLevel();
             continue;
         }
@@ -223,7 +251,6 @@ void CMainMenu::OnM3Ended() {
     ClearPending();
     if (g_city) g_city->RandomizeWeather();
     const CM3LevelResult result = MenuLevel::ReadResult(m3);
-    // The level is in the middle of sending this message: it goes once the message has returned.
     DeleteLevel();
     ReturnToCity();
     if (g_city) g_city->UpdateCoinGhosts();
@@ -256,6 +283,28 @@ void CMainMenu::OnM3Ended() {
     if (Built(30) && ++levelsSinceSeason >= 4) {
         levelsSinceSeason = 0;
         if (g_city) g_city->SetSeason(-1);
+    }
+}
+
+void CMainMenu::OnMhjEnded() {
+    if (!mhj) return;
+    if (g_city) g_city->RandomizeWeather();
+    const bool won = mhj->won, skipped = mhj->skipped;
+    const bool thirdSkip = g_profiles && g_profiles->CountMahjongSkip(skipped);
+    DeleteLevel();
+    if (g_profiles) g_profiles->NextLevel();
+    ReturnToCity();
+    if (thirdSkip && !skipMahjongsDialog) {
+        skipMahjongsDialog = new CPicturesSet(this);
+        skipMahjongsDialog->Load("dialogs\\skip_mahjongs.xml");
+        // Without its file the offer still closes on a click (as "no": it is asked again later).
+        EnsureWayOut(this, skipMahjongsDialog, SkipNoItem, skipEscape_);
+        skipMahjongsDialog->Show();
+    }
+    if (g_city) g_city->UpdateCoinGhosts();
+    if (won && g_profiles) {
+        g_profiles->IncMahjongCompleted();
+        if (g_profiles->GetMahjongCompleted() >= 5 && !Owned(8)) AwardAchievement(8);
     }
 }
 
@@ -419,7 +468,7 @@ void CMainMenu::Update(double dt) {
     }
 
     if (changeName) changeName->Update(dt);
-    if (m3) MenuLevel::Update(m3, dt);
+    if (level) level->Update(dt);
     if (g_buildingStrip) g_buildingStrip->Update(dt);
 
     if (cityMenu) {
@@ -434,7 +483,7 @@ void CMainMenu::Update(double dt) {
 }
 
 void CMainMenu::Render() {
-    if (m3) MenuLevel::Render(m3);
+    if (level) level->Render();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -446,18 +495,18 @@ void CMainMenu::OnChar(int key, int chr) {
 }
 
 void CMainMenu::OnDoubleClick(double x, double y) {
-    if (m3) MenuLevel::OnMouseDown(m3, x, y);
+    if (level) level->OnDoubleClick(x, y);
     CheckIdleState();
 }
 
 void CMainMenu::OnMouseUp(double x, double y) {
     CheckIdleState();
-    if (m3) MenuLevel::StopDrag(m3, x, y);
+    if (level) level->OnMouseUp(x, y);
 }
 
 void CMainMenu::OnMouseMove(double x, double y) {
     CheckIdleState();
-    if (m3) MenuLevel::OnMouseMove(m3, x, y);
+    if (level) level->OnMouseMove(x, y);
     double v = 0;
     if (x < 100) v = x - 100;
     else if (x > 924) v = x - 924;
@@ -467,7 +516,7 @@ void CMainMenu::OnMouseMove(double x, double y) {
 
 void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
-    if (m3) MenuLevel::OnMouseDown(m3, x, y);
+    if (level) level->OnMouseDown(x, y);
     const bool cityClicks = g_buildingStrip && !LevelRunning() && cityMenu && !achievementPopUp &&
                             !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
@@ -617,11 +666,14 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
                 CheckIdleState();
             }
         } else if (source == skipMahjongsDialog) {
-            if (id == 1 || id == 2) {
-                if (g_profiles) g_profiles->SetSkipMahjongUnlimited(id == 1);
+            // A click on the way-out Touch of a missing file is no answer: the offer comes again later.
+            const bool answered = skipEscape_ == nullptr;
+            if (id == SkipYesItem || id == SkipNoItem) {
+                if (g_profiles && answered) g_profiles->SetSkipMahjongUnlimited(id == SkipYesItem);
                 skipMahjongsDialog->Hide();
             } else if (id == CPicturesSet::FadedOutId) {
                 DropSet(skipMahjongsDialog);
+                DropObject(skipEscape_);
                 CheckIdleState();
             }
         }
@@ -651,9 +703,9 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
         break;
     }
     case MSG_M3_ENDED: OnM3Ended(); break;
-    case MSG_MHJ_ENDED:
+    case MSG_MHJ_ENDED: OnMhjEnded(); break;
     case MSG_FTD_ENDED:
-        // Mahjong and find-the-difference levels plug in here; without them no such level runs.
+        // The end of a find-the-difference level: weather, delete, NextLevel, ReturnToCity, coin ghosts.
         break;
     case MSG_BUY_MENU_CLOSED:
         DropSet(buyMenu);

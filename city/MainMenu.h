@@ -1,9 +1,13 @@
 // MainMenu.h: the level-flow controller of the game screen (CMainMenu, g_mainMenu).
 //
-// It shows the logo menu and the city menu, starts the active player's current level (match-3; mahjong
-// and find-the-difference once those modes exist), takes each level's end message back, books what the
-// level earned (achievement pop-ups and follow-up scenarios, one at a time), opens every dialog of the
-// city and routes the mouse and the frame to the running level.
+// It shows the logo menu and the city menu, starts the active player's current level (match-3, mahjong or
+// find-the-difference), takes each level's end message back, books what the level earned (achievement
+// pop-ups and follow-up scenarios, one at a time), opens every dialog of the city and routes the mouse
+// and the frame to the running level.
+//
+// Each mode has its own field (m3, mhj, ftd: at most one is set) for what only that mode has, and the
+// running one is also `level`, the one pointer the frame, the drawing and the mouse go through. A new
+// mode is one class implementing CPuzzleLevel and one line in StartLevel.
 //
 // Every dialog, menu and level is owned here and deleted when it reports its close: from inside its own
 // message, always through CDeferredDelete, and the pointer is cleared before anything else runs.
@@ -12,6 +16,7 @@
 #include "city/Achievements.h"
 #include "city/GameSeams.h"
 #include "gui/PicturesSet.h"
+#include "gui/PuzzleLevel.h"
 
 class CChangeName;
 class CHelp;
@@ -19,7 +24,10 @@ class COptions;
 class CHint;
 class CPopupEscape;
 class CM3;
+class CMhj;
+class CFtd;
 class CSoundSample;
+class CPopupEscape;
 
 extern CMainMenu* g_mainMenu;
 // 1 at program load: the next logo menu is the first of the run.
@@ -38,8 +46,8 @@ public:
         MSG_M3_ENDED = 1115,
         MSG_BUY_MENU_CLOSED = 2027,
     };
-    // At most this many level-table rows are stepped over in one start (the whole table once), so a table
-    // of only skipped rows never spins.
+    // At most this many skipped mahjong rows are stepped over in one start (the whole table once), so a
+    // table of only skipped rows never spins.
     static constexpr int MaxSkippedRows = 200;
 
     CMainMenu();
@@ -63,7 +71,7 @@ public:
 
     void CheckIdleState();
     bool NoDialogOpen() const;
-    bool LevelRunning() const { return m3 != nullptr; }
+    bool LevelRunning() const { return level != nullptr; }
     // Sets the achievement and announces it; refused when the player owns it already.
     void AwardAchievement(int id);
     // The city's award pop-up (ids 1 and 3 wait for the building's appearance) and the achievements
@@ -73,7 +81,7 @@ public:
     // The new-achievement highlights die away once the dialog has been open a while.
     void UpdateAchievementsDialog(double dt);
     void ReturnToCity();
-    // The play rule: building 30 built, or not too many coins held while plots are free.
+    // The play rule: building 30 built, or not too many coins held while they can buy a building.
     static bool PlayAllowed();
     // The city menu's progress bar for n built buildings: the visible fraction and how many stage marks
     // (items 40 to 43) show.
@@ -98,6 +106,10 @@ public:
     CPicturesSet* skipMahjongsDialog = nullptr;
     bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
     CM3* m3 = nullptr;
+    CMhj* mhj = nullptr;
+    CFtd* ftd = nullptr;
+    // The running level, whichever its mode: the same object as the mode's own field.
+    CPuzzleLevel* level = nullptr;
     CHint* hint = nullptr;
     double idleTime = 0;
     bool cityMenuSlidOut = false;
@@ -121,6 +133,9 @@ public:
     bool pendingGameOver = false;
     bool pendingCalendarReady = false;
 
+    // The skip-mahjongs offer's buttons.
+    static constexpr int SkipYesItem = 1, SkipNoItem = 2;
+
 private:
     void ClearPending();
     // The first pending item in the chain's order is started; calendarReady is part of the pop-up chain.
@@ -128,24 +143,21 @@ private:
     void OnLogoMenuMessage(int id);
     void OnCityMenuMessage(int id);
     void OnM3Ended();
+    void OnMhjEnded();
+    // Creates the mode's level into its field and makes it the running one.
+    template <class T>
+    T* Run(T*& field);
+    // The running level goes: from inside its own message the delete waits for the message to return.
     void DeleteLevel();
     void ShowScrollArrows();
     void ShowProgress();
     bool CityClicksAllowed() const;
     // Deletes a set this menu owns (deferred when inside a message) and clears the pointer first.
     static void DropSet(CPicturesSet*& set);
+    CPopupEscape* skipEscape_ = nullptr;  // only for an offer whose file did not load
 };
 
-// The match-3 level as the menu drives it; one place holds every call into the level's own class.
+// What the menu reads of a match-3 level when it ends, for the achievement rules.
 namespace MenuLevel {
-CM3* CreateM3(CMainMenu* menu, int ordinal);
-// From inside the level's own message: deferred. DeleteM3Now: at once (the menu's own end).
-void DeleteM3(CM3* m3);
-void DeleteM3Now(CM3* m3);
 CM3LevelResult ReadResult(const CM3* m3);
-void Update(CM3* m3, double dt);
-void Render(CM3* m3);
-void OnMouseDown(CM3* m3, double x, double y);
-void OnMouseMove(CM3* m3, double x, double y);
-void StopDrag(CM3* m3, double x, double y);
 }  // namespace MenuLevel

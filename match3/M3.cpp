@@ -62,7 +62,7 @@ const char* const ParticleNames[] = {
 // held from the start so the level loads everything at once, as the player expects.
 const char* const LaterTextures[] = {
     "graph\\m3\\Cannon.png", "graph\\m3\\Ball.png", "graph\\m3\\border\\iFace_mainTile_Cannon.png",
-    "graph\\m3\\border\\white_square.png", "graph\\m3\\zhuk\\monster_dark_bg.png", "graph\\m3\\fig_spec_TORCH.png",
+    "graph\\m3\\border\\white_square.png", 
     "graph\\m3\\DisableFire.png", "graph\\m3\\fig_spec_ICE.png", "graph\\m3\\Bonus\\FIG_bonus_STAR_m4.png",
     "graph\\m3\\Bonus\\FIG_bonus_ROCKETS_m5_text.png", "graph\\m3\\Bonus\\FIG_bonus_DYNAMITE_m6.png",
     "graph\\m3\\Bonus\\FIG_bonus_BIG_ROCKET_m7_text.png", "graph\\m3\\Bonus\\FIG_bonus_DICE.png",
@@ -188,6 +188,8 @@ void CM3::LoadGraphics() {
     p.key = HoldTexture("graph\\m3\\FIG_spec_KEY_01.png");
     // The drop's idle scene stands in as a picture until the scene player draws it.
     p.drop = HoldTexture("graph\\m3\\drop.png");
+    p.torch = HoldTexture("graph\\m3\\fig_spec_TORCH.png");
+    p.zhukShadow = HoldTexture("graph\\m3\\zhuk\\monster_dark_bg.png");
     for (const char* name : LaterTextures) HoldTexture(name);
     LoadBombAndCannonPictures();
     // The scenes (ladybug, drop, bonus animations) are fetched here with the rules that play them.
@@ -373,6 +375,8 @@ bool CM3::LoadLevelFile(int number) {
                     if (values[M3A_BombBombButton] < 0 || values[M3A_BombBombButton] > 2) continue;
                     if (values[M3A_BombButton] < 0 || values[M3A_BombButton] > 3) continue;
                     if (values[M3A_Item] < 0 || values[M3A_Item] > M3_MAX_PALETTE) continue;
+                    // A ladybug is there or not: any other number is a damaged file.
+                    if (values[M3A_Zhuk] < 0 || values[M3A_Zhuk] > 1) continue;
                     CM3Cell* cell = PlaceCell(col, row);
                     std::memcpy(cell->attrs, values, sizeof values);
                 }
@@ -538,9 +542,10 @@ void CM3::PopulateBoard() {
                 cell->item = piece;
                 if (piece->kind == M3K_CANNON) static_cast<CM3CannonItem*>(piece)->SetState(a[M3A_Cannon]);
             }
-            // Ice (Frozen) and bomb-target markers (BombButton); fog (Fog) and ladybugs (Zhuk) start here with
-            // their rules.
+            // Ice (Frozen), fog (Fog), ladybugs (Zhuk) and bomb-target markers (BombButton).
             if (a[M3A_Frozen]) cell->iceForming = true;
+            if (a[M3A_Fog]) PlaceFog(c, r);
+            if (a[M3A_Zhuk]) PlaceZhuk(c, r);
             if (a[M3A_BombButton]) cell->PlaceMarker(a[M3A_BombButton]);
         }
     }
@@ -610,7 +615,9 @@ void CM3::ClearBoard() {
     dyingItems.clear();
     for (CM3Projectile* p : projectiles) delete p;
     projectiles.clear();
+    ClearZhukFlights();
     tearingDown = false;
+    zhukLevel = zhukScared = false;
     bonusesUsed = 0;
     for (bool& f : comboHint) f = false;
     hintWaiting = false;
@@ -717,10 +724,14 @@ void CM3::Update(double dt) {
         }
     }
     CountMarkerVariants();
-    // Torches go here once no coin is frozen (firstUpdate still 1).
-    if (firstUpdate == 1) firstUpdate = 2;
+    // No coin was frozen in this pass: the torches go out for good.
+    if (firstUpdate == 1) {
+        RemoveAllFireSources();
+        firstUpdate = 2;
+    }
     ResolveMatches();
     ApplyGravity();
+    UpdateZhukFlights(dt);
     for (auto it = dyingItems.begin(); it != dyingItems.end();) {
         CM3Item* item = *it;
         item->Update(dt);

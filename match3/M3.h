@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/PicturesSet.h"
+#include "gui/PuzzleLevel.h"
 #include "match3/M3Bonus.h"
 #include "match3/M3Cell.h"
 #include "match3/M3Item.h"
@@ -30,6 +31,8 @@ class COptions;
 class CSoundSample;
 class CParticleSystemInfo;
 class CBeamInfo;
+class CFlyingObject;
+class CScenePlayer;
 class CM3;
 
 extern CM3* g_m3;
@@ -64,7 +67,23 @@ struct CM3Pictures {
     CPicture* coinRight = nullptr;
     CPicture* key = nullptr;
     CPicture* drop = nullptr;
+    CPicture* torch = nullptr;
+    CPicture* zhukShadow = nullptr;  // the ladybug's dark patch
 };
+
+// One ladybug flying off the board; the slot is free while it has no animation.
+struct CM3ZhukFlight {
+    CFlyingObject* path = nullptr;
+    CScenePlayer* anim = nullptr;
+    double angle = 0;  // degrees, 0 to 360
+    double x = 0, y = 0;
+};
+
+// The turning curve of a walking ladybug: 0 at the start, 1 from the end of `duration` on, overshooting
+// by up to 11 % between.
+double ZhukTurnCurve(double t, double duration);
+// The side a ladybug facing `degrees` flies off to: 0 up, 1 left, 2 down, 3 right (the nearest quadrant).
+int ZhukFlightSide(double degrees);
 
 struct CM3TileSet {
     CPicture* tile = nullptr;
@@ -85,7 +104,7 @@ struct CM3SwapCell {
     bool pending = false;
 };
 
-class CM3 : public CMessage {
+class CM3 : public CMessage, public CPuzzleLevel {
 public:
     CM3();
     ~CM3() override;
@@ -131,9 +150,11 @@ public:
     bool IsCellSelectable(int col, int row) const;
     bool CanSwap(int c1, int r1, int c2, int r2);
     bool CanAcceptInput() const;
-    void OnMouseDown(double x, double y);
-    void OnMouseMove(double x, double y);
+    void OnMouseDown(double x, double y) override;
+    void OnMouseMove(double x, double y) override;
+    void OnMouseUp(double, double) override { StopDrag(); }
     void StopDrag() { dragging = false; }
+    int EndMessage() const override { return 1115; }
     void ClearSelection() { selected = dragging = false; }
     void DoSwap(int c1, int r1, int c2, int r2);
     void SnapshotItems(CM3Snapshot& snap) const;
@@ -183,7 +204,7 @@ public:
     // The board's part of the level's frame step: cells, resolution, gravity, dying pieces, shard bursts,
     // the end test for coins, idle time and shuffle. The start sequence, play clock, dialogs and HUD of
     // the level flow wrap around it.
-    void Update(double dt);
+    void Update(double dt) override;
     // The start sequence of the level flow clears the lock; until it lands the harness calls this.
     void FinishStartSequence() { startLock = false; }
     // Coins on rows 0 to 10, as the end test counts them.
@@ -293,6 +314,39 @@ public:
     bool tearingDown = false;
 
     // -----------------------------------------------------------------------------------------------------
+    // Fire and fog (M3Fire.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    void PlaceFog(int col, int row);
+    // Once per accepted swap: the fires' move counters.
+    void TickCellCounters();
+    void ClearFogNearMatches(const CM3Mask& mask);
+    // Sets matched cells next to a torch or a fire alight, pass by pass; thaws frozen coins beside them.
+    void SpreadFire(const CM3Mask& mask, bool playerMove);
+    // Every torch is hit; on level file 14 the torch hint opens.
+    void RemoveAllFireSources();
+
+    // -----------------------------------------------------------------------------------------------------
+    // Ladybugs (M3Zhuk.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    void PlaceZhuk(int col, int row);
+    void WakeZhuksNearMatches(const CM3Mask& mask);
+    // Once per accepted swap: the awake ladybugs' move counters.
+    void TickZhuks();
+    bool HasActiveZhuk(const CM3Cell* cell) const;
+    // Scares the ladybug that counts as on the cell into a flight; whether one left.
+    bool ScareZhuk(CM3Cell* cell, bool force);
+    void AddZhukFlight(CM3Cell* cell);
+    void UpdateZhukFlights(double dt);
+    void RenderZhukFlights() const;
+    void ClearZhukFlights();
+    // The ladybug walking into `target`, if any.
+    CM3Cell* ZhukWalkingInto(const CM3Cell& target) const;
+    bool zhukLevel = false;   // a ladybug was placed in this level
+    bool zhukScared = false;  // a ladybug was scared away in this level
+    bool flightsActive = false;
+    std::array<CM3ZhukFlight, 100> flights{};
+
+    // -----------------------------------------------------------------------------------------------------
     // The blow a cell takes, bomb buttons and cannons (M3Damage.cpp, M3BombButton.cpp, M3Cannon.cpp)
     // -----------------------------------------------------------------------------------------------------
     // One cell struck by a bonus blast, a bomb blast or a cannon ball: the ladybug, fog, ice, chain, crust,
@@ -320,7 +374,7 @@ public:
     // -----------------------------------------------------------------------------------------------------
     // Drawing (M3Render.cpp)
     // -----------------------------------------------------------------------------------------------------
-    void Render();
+    void Render() override;
     void RenderBorder(double alpha);
     void DrawBorderPiece(double x, double y, const CPicture* picture, double dx, double dy, double w, double h,
                          double alpha) const;

@@ -311,7 +311,8 @@ void CM3::ExplodeBombAt(int col, int row, int variant) {
     UpdateCoinsAfterMatch(mask, true);
     SlideKeysIntoMatches(mask, true);
     SlideBonusesIntoMatches(mask, true);
-    // Fire spreads and ladybugs wake on the bomb's mask here with their rules.
+    SpreadFire(mask, false);
+    WakeZhuksNearMatches(mask);
     FireCannons(mask);
     BoardChanged();
 }

@@ -324,7 +324,8 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
     level->UpdateCoinsAfterMatch(g_blastMask, true);
     level->SlideKeysIntoMatches(g_blastMask, true);
     level->SlideBonusesIntoMatches(g_blastMask, true);
-    // Fire spreads and ladybugs wake on the blast mask here with their rules.
+    level->SpreadFire(g_blastMask, false);
+    level->WakeZhuksNearMatches(g_blastMask);
     level->FireCannons(g_blastMask);
     level->BoardChanged();
 }

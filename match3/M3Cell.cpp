@@ -17,6 +17,9 @@ CM3Cell::~CM3Cell() {
     for (CParticleSystem*& e : blastEffects) M3_DeleteEffect(e);
     for (CParticleSystem*& e : disableFireEffects) M3_DeleteEffect(e);
     M3_DeleteEffect(iceEffect);
+    for (CParticleSystem*& e : fireEffects) M3_DeleteEffect(e);
+    M3_DeleteEffect(fogEffect);
+    M3_DeleteScenePlayer(zhukAnim);
     for (CParticleSystem*& e : markerIdle) M3_DeleteEffect(e);
     for (CParticleSystem*& e : markerClear) M3_DeleteEffect(e);
     for (CParticleSystem*& e : cannonTileEffects) M3_DeleteEffect(e);

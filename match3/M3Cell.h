@@ -5,6 +5,7 @@
 
 class CM3Item;
 class CParticleSystem;
+class CScenePlayer;
 
 // The Cell attributes of a level file, in the order the reader queries them.
 enum CM3Attr {
@@ -70,14 +71,10 @@ public:
     int looks = 0;
 
     // States owned by the obstacle and bonus rules; the move rules read them.
-    bool zhukPresent = false;   // a ladybug sits on the cell
-    bool fogged = false;        // the cell is under fog now
-    bool fogPresent = false;    // the cell has had fog at some time in this level
     bool iceForming = false;
     double iceFormTime = 0;
     bool iced = false;
     bool iceBreakPending = false;
-    bool fogClearPending = false;
     CParticleSystem* iceEffect = nullptr;
     bool iceSpawnStarted = false;
     CParticleSystem* disableFireEffects[2] = {nullptr, nullptr};
@@ -88,6 +85,60 @@ public:
     bool reserved = false;      // a sliding piece passes through
     bool bombTarget = false;
     int bombVariant = 0;
+
+    // -----------------------------------------------------------------------------------------------------
+    // Fire (M3Fire.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    // The fire step of the frame: flames, burning state, ignition delay.
+    void UpdateFire(double dt);
+    CParticleSystem* fireEffects[2] = {nullptr, nullptr};
+    int fireState = 0;          // 0 none, 1 burning, 2 going out
+    int fireMoves = 0;          // player moves the fire still outlasts
+    double fireTimer = 0;       // seconds since the player's last move
+    double igniteDelay = 0;     // seconds until the cell catches fire; 0 none pending
+    double fireHeat = 0;
+
+    // -----------------------------------------------------------------------------------------------------
+    // Fog (M3Fire.cpp)
+    // -----------------------------------------------------------------------------------------------------
+    void UpdateFog(double dt);
+    double fogRise = 0;
+    CParticleSystem* fogEffect = nullptr;
+    bool fogged = false;        // the cell is under fog now: its piece is neither picked nor matched
+    bool fogPresent = false;    // the cell has had fog in this level (its fog step runs on after clearing)
+    double fogRiseAccel = 0;
+    double fogClearTime = 0;    // seconds since the clearing began; 0 not clearing
+    double fogRiseSpeed = 0;
+    bool fogClearPending = false;
+
+    // -----------------------------------------------------------------------------------------------------
+    // The ladybug (M3Zhuk.cpp); the whole group moves with the ladybug when it walks
+    // -----------------------------------------------------------------------------------------------------
+    void UpdateZhuk(double dt);
+    void RenderZhuk(double alpha) const;
+    // The ladybug that counts as on this cell for blasts: the first half of a walk belongs to the old
+    // cell, the second half to the new one.
+    bool HasActiveZhuk() const;
+    // The group copied to `to` and cleared here (the animation changes owner, never shared).
+    void MoveZhukTo(CM3Cell& to);
+    // Clears the group and deletes the animation the cell still owns.
+    void ClearZhuk();
+    int zhukState = 0;          // 0 none or only a walker's target, 1 settling, 2 asleep, 3 awake, 4 walking
+    CScenePlayer* zhukAnim = nullptr;
+    int zhukTargetCol = 0, zhukTargetRow = 0;
+    int zhukAnimPhase = 0;
+    double zhukAngle = 0;       // degrees at rest: 0 up, 90 left, 180 down, 270 right
+    double zhukTargetAngle = 0;
+    double zhukProgress = 0;
+    double zhukTimer = 0;
+    double zhukFrameRate = 0;
+    int zhukCountdown = 0;
+    int zhukDirCol = 0, zhukDirRow = 0;
+    int zhukKeepDir = 0;
+    bool zhukPresent = false;   // a ladybug sits on the cell or walks into it
+    // Where the animation was last drawn (set at placement, then by each drawing): a flight starts there.
+    mutable double zhukX = 0, zhukY = 0;
+    mutable double zhukDrawAngle = 0;   // radians
 
     // The bomb-target marker (BombButton): fired, it fades out over a second while its clearing effects
     // play; its idle effects run from the start (M3BombButton.cpp).

@@ -1,5 +1,5 @@
-// M3CellSteps.cpp: a cell's own states, stepped after its pieces every frame: the blast state, ice
-// breaking and forming, and the DisableFire glow.
+// M3CellSteps.cpp: a cell's own states, stepped after its pieces every frame: fog, the blast state, ice
+// breaking and forming, fire, the ladybug, and the DisableFire glow.
 #include "match3/M3Cell.h"
 
 #include "match3/M3.h"
@@ -24,6 +24,7 @@ void CM3Cell::UpdateStates(double dt) {
     if (!level) return;
     float cx, cy;
     Centre(cx, cy);
+    if (fogPresent) UpdateFog(dt);
     if (blasted) {
         if (blastDelay > 0) {
             blastDelay -= dt;
@@ -80,7 +81,8 @@ void CM3Cell::UpdateStates(double dt) {
         M3_UpdateEffect(iceEffect, dt);
     }
     UpdateMarker(dt);
-    // Fire and ladybugs step here with their rules.
+    UpdateFire(dt);
+    if (zhukState != 0) UpdateZhuk(dt);
     if (attrs[M3A_DisableFire]) {
         static const char* const Names[2] = {"particles\\disable_fire1.psi", "particles\\disable_fire2.psi"};
         for (int k = 0; k < 2; ++k) {

@@ -35,7 +35,10 @@ bool CM3::DamageCell(CM3Cell& cell, CM3Blow blow, bool centre, bool nested) {
         it->hit = true;
     }
     // A ladybug on the cell, or walking into it, is scared away; nothing else happens to the cell.
-    if (cell.zhukPresent) return true;
+    if (cell.zhukPresent) {
+        ScareZhuk(&cell, false);
+        return true;
+    }
     if (cell.fogged) {
         cell.fogClearPending = true;
         return true;
@@ -109,7 +112,7 @@ std::array<std::array<CM3BlastCell, 5>, 5> CM3::BlastSurroundings(int col, int r
             b.bottomWall = cell->BottomWall();
             const CM3Item* it = cell->item;
             const bool plain = !it || (it->kind == M3K_STANDART && !static_cast<const CM3StandartItem*>(it)->stoned);
-            b.blocker = cell->fogged || cell->iced || cell->zhukPresent || !plain;
+            b.blocker = cell->fogged || cell->iced || cell->HasActiveZhuk() || !plain;
         }
     }
     return around;

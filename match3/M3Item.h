@@ -217,11 +217,19 @@ public:
     double sinkProgress = 0;
 };
 
-// Bonuses are in M3Bonus.h, bomb buttons in M3BombButton.h, cannons in M3Cannon.h. Pieces whose rules come
-// with fire: the board model already makes them from the level file and gives them their place in the
-// rules (they never fall, and only bonuses are picked); their behaviour and pictures plug in here.
+// Bonuses are in M3Bonus.h, bomb buttons in M3BombButton.h, cannons in M3Cannon.h.
+
+// A torch (M3Fire.cpp): it stands still, is never picked, matched or blasted, and lights matched cells
+// beside it; all torches of a level go out together once no coin is frozen.
 class CM3FireSourceItem : public CM3Item {
 public:
     CM3FireSourceItem() { kind = M3K_FIRESOURCE; }
+    ~CM3FireSourceItem() override;
+    void Update(double dt) override;
+    void Render(int layer) override;
     void Remove() override;
+
+    bool fadingIn = true;
+    double fadeInTime = 0;
+    CM3Effect* flame = nullptr;
 };

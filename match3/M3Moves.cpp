@@ -174,7 +174,8 @@ void CM3::DoSwap(int c1, int r1, int c2, int r2) {
         p->swapValid = valid;
     }
     if (!valid) return;
-    // Fire and ladybug counters tick here (CM3::TickCellCounters, CM3::TickZhuks).
+    TickCellCounters();
+    TickZhuks();
     idleTime = 0;
     lastSwap[0] = {c1, r1, true};
     lastSwap[1] = {c2, r2, true};
@@ -474,7 +475,9 @@ void CM3::ResolveMatches() {
         PlaySound(playerMade ? M3S_COLLAPSE3A : M3S_SECOND_COLLAPSE);
         HitBoxesNearMatches(mask);
         DamageLeavesNearMatches(mask);
-        // Fog, fire and ladybugs answer the mask here.
+        ClearFogNearMatches(mask);
+        SpreadFire(mask, playerMade);
+        WakeZhuksNearMatches(mask);
         FireCannons(mask);
     }
     AssignBonuses(mask);

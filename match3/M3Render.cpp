@@ -46,7 +46,7 @@ void CM3::Render() {
                 break;
             case 22:
                 for (const CM3Projectile* p : projectiles) p->Render();
-                // The flying ladybugs draw here with their rules.
+                RenderZhukFlights();
                 break;
             case 23:
                 for (const CM3Shards* s : shardBursts) s->Render();
@@ -128,6 +128,17 @@ void CM3Cell::Render(int layer) const {
             }
             break;
         }
+        case 8:
+            for (const CParticleSystem* e : fireEffects) {
+                if (e) e->Render(a);
+            }
+            break;
+        case 19:
+            if (fogEffect) fogEffect->Render(a);
+            break;
+        case 20:
+            RenderZhuk(a);
+            break;
         case 21:
             if (blasted) {
                 for (const CParticleSystem* e : blastEffects) {
@@ -136,7 +147,6 @@ void CM3Cell::Render(int layer) const {
             }
             break;
         default:
-            // 8 fire, 19 fog, 20 the ladybug: with their rules.
             break;
     }
 }

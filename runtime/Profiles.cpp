@@ -482,7 +482,9 @@ void CProfiles::CountGreatTiming(bool reset) {
 bool CProfiles::CountMahjongSkip(bool skipped) {
     CProfile* p = Active();
     if (!p) return false;
-    p->SkipMahjongCount = skipped ? CProfile::AddClamped(p->SkipMahjongCount, 1) : 0;
+    // A played level ends a run of skips; a negative count is the "never ask again" answer, which holds.
+    if (skipped) p->SkipMahjongCount = CProfile::AddClamped(p->SkipMahjongCount, 1);
+    else if (p->SkipMahjongCount > 0) p->SkipMahjongCount = 0;
     return p->SkipMahjongCount == 3;
 }
 

@@ -122,7 +122,8 @@ public:
     void AddComboCount(int count);
     // reset: the streak starts again; else it grows.
     void CountGreatTiming(bool reset);
-    // True on the third skipped mahjong level in a row.
+    // True on the third skipped mahjong level in a row. A played level ends the run of skips but keeps a
+    // "never ask again" answer (a negative count).
     bool CountMahjongSkip(bool skipped);
     bool SkipMahjongCountBelowLimit() const;
     // flag: every later mahjong level is skipped; else the offer never comes again.

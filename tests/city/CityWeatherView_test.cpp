@@ -79,14 +79,7 @@ protected:
             city->OnClickCoinGhost(1600 - s.scrollX, 340);
             step(0.7);
         }
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(run.DrawFrame([&] {
-            if (!path.empty()) g_hge->System_Snapshot(path.c_str());
-            const LetterboxGeometry& geo = run.Graphics().Geometry();
-            const int w = int(1024 * geo.scale), h = int(768 * geo.scale);
-            pixels.resize(size_t(w) * size_t(h));
-            EXPECT_TRUE(run.Graphics().Renderer()->ReadPixels(int(geo.originX), int(geo.originY), w, h, pixels.data()));
-        }));
+        const std::vector<uint32_t> pixels = run.DrawAndRead(path);
         delete city;
         return pixels;
     }

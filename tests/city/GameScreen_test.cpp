@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "city/BuildingStrip.h"
+#include "city/Buildings.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
 #include "city/EnterName.h"
@@ -18,6 +19,7 @@
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
+#include "modes/Mhj.h"
 #include "platform/Files.h"
 #include "runtime/Profile.h"
 
@@ -336,20 +338,38 @@ TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
     EXPECT_TRUE(owner.heard.empty());
 }
 
+// The coins hold Play back only while they can buy a building that is free to buy.
 TEST_F(GameScreen, PlayRuleTable) {
     g_profiles->AddProfile("C", false);
     g_profiles->SelectProfile(0);
     struct Case {
         int coins, builtOf29;
-        bool building30, allowed;
-    } const cases[] = {{250, 0, false, true},  {251, 0, false, false}, {179, 28, false, true},
-                       {180, 28, false, false}, {180, 27, false, true}, {900, 0, true, true}};
+        bool building30;
+        int freePrice;  // the price of every building not yet built
+        bool building30NeedsAll, allowed;
+    } const cases[] = {
+        {250, 0, false, 10, false, true},   {251, 0, false, 10, false, false}, {251, 0, false, 252, false, true},
+        {179, 28, false, 10, false, true},  {180, 28, false, 180, false, false}, {180, 28, false, 181, false, true},
+        {180, 27, false, 10, false, true},  {900, 0, true, 10, false, true},
+        // Building 29 too dear and building 30 locked behind it: the player has to play on.
+        {200, 28, false, 201, true, true},
+    };
     for (const Case& c : cases) {
+        std::string xml = "<Buildings>";
+        for (int b = 1; b <= 30; ++b) {
+            xml += "<Building num=\"" + std::to_string(b) + "\" price=\"" + std::to_string(b == 30 && c.building30NeedsAll ? 10 : c.freePrice) +
+                   "\" x=\"0\" y=\"0\" name=\"B\">" + (b == 30 && c.building30NeedsAll ? "<Need num=\"29\"/>" : "") + "</Building>";
+        }
+        drawing.AddFile("scenary\\buildings.xml", xml + "</Buildings>");
         for (int b = 1; b <= 30; ++b) g_profiles->SetBuilding(b, 0);
         for (int b = 1; b <= c.builtOf29; ++b) g_profiles->SetBuilding(b, 1);
         if (c.building30) g_profiles->SetBuilding(30, 1);
         g_profiles->SetCoins(c.coins);
-        EXPECT_EQ(CMainMenu::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built";
+        CBuildings buildings;
+        g_buildings = &buildings;
+        buildings.Load();
+        EXPECT_EQ(CMainMenu::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built, price " << c.freePrice;
+        g_buildings = nullptr;
     }
 }
 
@@ -584,7 +604,7 @@ namespace {
 struct StartCase {
     const char* table;  // L match-3, M mahjong, H find-the-difference, S solitaire
     bool skipMahjongs;
-    bool m3Starts;
+    char starts;        // '3' match-3, 'M' mahjong, '-' nothing
     int levelAfter;     // the profile's row once the start is over
 };
 
@@ -607,17 +627,20 @@ TEST_P(LevelStarts, EachRowKindStartsItsLevelOrNothing) {
     CMainMenu menu;
     menu.Init(&owner);
     menu.StartLevel();
-    EXPECT_EQ(menu.m3 != nullptr, c.m3Starts) << c.table;
+    EXPECT_EQ(menu.m3 != nullptr, c.starts == '3') << c.table;
+    EXPECT_EQ(menu.mhj != nullptr, c.starts == 'M') << c.table;
+    EXPECT_EQ(menu.LevelRunning(), c.starts != '-') << c.table;
     EXPECT_EQ(g_m3, menu.m3);
+    EXPECT_EQ(g_mhj, menu.mhj);
     EXPECT_EQ(g_profiles->GetLevel(), c.levelAfter) << c.table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
-                         // Mahjong and find-the-difference rows are stepped over, skipped or not, while
-                         // their modes are not in the game: the next match-3 row starts.
-                         ::testing::Values(StartCase{"LL", false, true, 1}, StartCase{"MLL", false, true, 2},
-                                           StartCase{"MLL", true, true, 2}, StartCase{"MMLL", true, true, 3},
-                                           StartCase{"HLL", false, true, 2}, StartCase{"MHL", false, true, 3}));
+                         // A mahjong row starts its level unless the player skips mahjong levels: then
+                         // the rows after it are tried, another mahjong row skipped as well.
+                         ::testing::Values(StartCase{"LL", false, '3', 1}, StartCase{"MLL", false, 'M', 1},
+                                           StartCase{"MLL", true, '3', 2}, StartCase{"MMLL", true, '3', 3},
+                                           StartCase{"HLL", false, '3', 2}, StartCase{"MHL", false, 'M', 1}));
 
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.
@@ -758,6 +781,102 @@ TEST_F(CityRules, ThePanRunsWithOrWithoutTheScenariosSetAndSendsWithThatSet) {
     }
     g_panSet = nullptr;
     g_panHeard = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Play on a table whose row no mode plays: the hidden city menu comes back with the menu music.
+TEST_F(GameScreen, PlayWithNothingToStartBringsTheCityMenuBack) {
+    drawing.AddFile("level\\levels.xml", "<Levels><Solitaire number=\"1\"/></Levels>");
+    g_profiles->Load();
+    g_profiles->AddProfile("N", false);
+    g_profiles->SelectProfile(0);
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(30);
+    menu->OnMessage(1, menu->cityMenu);
+    EXPECT_EQ(g_soundSystem->pendingType, -1) << "Play fades the music out";
+    Frames(60);
+    EXPECT_FALSE(menu->LevelRunning());
+    ASSERT_NE(menu->cityMenu, nullptr);
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    EXPECT_EQ(menu->cityMenu->alpha, 1.0);
+    EXPECT_EQ(g_soundSystem->currentType, 1);
+}
+
+// The city menu's bar: the fraction of item 39 shown and the stage marks 40 to 43 lit by what is built.
+TEST_F(CityRules, TheProgressBarFollowsTheBuiltBuildings) {
+    std::string file = "<ElementsList fadein=\"0.1\" fadeout=\"0.1\">";
+    for (int id = 39; id <= 43; ++id) file += "<Texture id=\"" + std::to_string(id) + "\" fname=\"b1.png\" x=\"0\" y=\"0\"/>";
+    drawing.AddFile("dialogs\\citymenu.xml", file + "</ElementsList>");
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    struct Case {
+        std::vector<int> built;
+        double fraction;
+        int marks;
+    } const cases[] = {
+        {{}, 16.0 / 468, 0},
+        {{1, 2, 3}, (16 + 3 * 0.125 * 108) / 468, 0},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, 124.0 / 468, 1},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 235.0 / 468, 2},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27},
+         (345 + 0.25 * 105) / 468, 3},
+        {{}, 1, 4},  // all thirty
+    };
+    for (const Case& c : cases) {
+        for (int b = 1; b <= 30; ++b) g_profiles->SetBuilding(b, c.marks == 4);
+        for (int b : c.built) g_profiles->SetBuilding(b, 1);
+        Frames(1);
+        const CPictureItem* bar = menu->cityMenu->FindItem(39);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->clipOn);
+        EXPECT_NEAR(bar->clipXTo, c.fraction, 1e-9) << c.built.size() << " built";
+        EXPECT_EQ(bar->clipXFrom, 0);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(menu->cityMenu->GetItemAlpha(40 + i), i < c.marks ? 1 : 0) << 40 + i;
+    }
+}
+
+// A press on the calendar (city x 1831 to 1980 apart from its edges, y 443 to 586 likewise) opens the
+// achievements, once the calendar is built.
+TEST_F(CityRules, TheCalendarTakesPressesInsideItsRectangleOnly) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(30);
+    struct Case {
+        double x, y;
+        bool built, opens;
+    } const cases[] = {{808, 500, true, true},  {807, 500, true, false}, {955, 500, true, true},  {956, 500, true, false},
+                       {900, 444, true, true},  {900, 443, true, false}, {900, 585, true, true},  {900, 586, true, false},
+                       {808, 500, false, false}};
+    for (const Case& c : cases) {
+        g_profiles->SetBuilding(1, c.built);
+        g_city->scrollX = 1024;
+        g_city->autoState = 0;
+        Click(c.x, c.y);
+        EXPECT_EQ(menu->achievementsDialog != nullptr, c.opens) << c.x << "," << c.y << (c.built ? "" : " not built");
+        delete menu->achievementsDialog;
+        menu->achievementsDialog = nullptr;
+    }
+}
+
+// Back from a level the strip shows the first building that can be bought again.
+TEST_F(CityRules, TheStripScrollsBackToTheFirstFreeBuildingAfterALevel) {
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    ASSERT_NE(g_buildingStrip, nullptr);
+    menu->StartLevel();
+    ASSERT_NE(menu->m3, nullptr);
+    g_buildingStrip->offset = g_buildingStrip->target = 540;
+    menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+    EXPECT_EQ(g_buildingStrip->offset, 0);
+    EXPECT_EQ(g_buildingStrip->target, 0);
 }
 
 }  // namespace

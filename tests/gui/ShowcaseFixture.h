@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/EngineGraphics.h"
 #include "engine/EngineHooks.h"
@@ -71,6 +73,20 @@ public:
         inScene();
         g_hge->Gfx_EndScene();
         return true;
+    }
+
+    // One frame drawn and its logical screen read back (empty when the frame could not be drawn); kept as a
+    // PNG at snapshot when one is named.
+    std::vector<uint32_t> DrawAndRead(const std::string& snapshot = "") {
+        std::vector<uint32_t> pixels;
+        DrawFrame([&] {
+            if (!snapshot.empty()) g_hge->System_Snapshot(snapshot.c_str());
+            const LetterboxGeometry& geo = Graphics().Geometry();
+            const int w = int(1024 * geo.scale), h = int(768 * geo.scale);
+            pixels.resize(size_t(w) * size_t(h));
+            if (!Graphics().Renderer()->ReadPixels(int(geo.originX), int(geo.originY), w, h, pixels.data())) pixels.clear();
+        });
+        return pixels;
     }
 
     CEngineGraphics& Graphics() { return *HGE_Impl::Instance()->gfx; }

@@ -9,11 +9,6 @@ namespace {
 
 using M3Pieces = CM3Fixture;
 
-// Runs frames until the hit pieces have left the board (0.1 s of hit timer, then the dying list).
-void Frames(CM3& m, int n) {
-    for (int i = 0; i < n; ++i) m.Update(1.0 / 60);
-}
-
 }  // namespace
 
 TEST_F(M3Pieces, ChainsAndCrustsInARun) {

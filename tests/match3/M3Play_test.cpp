@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "match3/M3TestSupport.h"
 #include "runtime/ResourceCache.h"
@@ -63,13 +64,19 @@ protected:
         return bestScore >= 0;
     }
 
-    // Plays until no coin is left in the goal rows; the number of moves made, or -1 when stuck.
-    int Play(int ordinal, int maxMoves = 300) {
+    // Plays until no coin is left in the goal rows; the number of moves made, or -1 when stuck. The opening
+    // runs once the board has settled, before the first move.
+    int Play(int ordinal, int maxMoves = 300, const std::function<void(CM3&)>& opening = {}) {
         CM3& m = NewLevel();
         m.Init(nullptr);
         m.InitLevel(ordinal);
         if (!m.levelLoaded) return -1;
         m.FinishStartSequence();
+        if (opening) {
+            Settle(m);
+            DismissHint(m);
+            opening(m);
+        }
         for (int i = 0; i < maxMoves; ++i) {
             Settle(m);
             DismissHint(m);
@@ -86,6 +93,20 @@ protected:
             if (m.moves == 0) return -1;
         }
         return -1;
+    }
+
+    // Plays level file `number` until its complete dialog has opened; the moves made, or -1.
+    int PlayToComplete(int number, const std::function<void(CM3&)>& opening = {}) {
+        const int ordinal = OrdinalOfLevelFile(number);
+        if (ordinal == 0) return -1;
+        const int moves = Play(ordinal, 300, opening);
+        if (moves < 0) return -1;
+        CM3& m = *level_;
+        for (int f = 0; f < 3000 && !m.completeDialog; ++f) {
+            DismissHint(m);
+            m.Update(1.0 / 60);
+        }
+        return m.completeDialog && m.completeShown ? moves : -1;
     }
 };
 
@@ -244,6 +265,45 @@ TEST_F(M3Play, TheFirstLevelPointsAtACoinEveryFiveMovesTwiceAndTheHintHoldsTheCl
     EXPECT_EQ(m.hint, nullptr);
 }
 
+TEST_F(M3Play, TheFogLadybugAndTorchLevelsArePlayedToTheirCompleteDialogs) {
+    for (int number : {9, 10, 11, 14, 15, 16, 17, 18}) {
+        for (int seed : {5, 91}) {
+            SCOPED_TRACE(testing::Message() << "level file " << number << " seed " << seed);
+            g_hge->Random_Seed(seed);
+            Game_Srand(unsigned(seed));
+            const int moves = PlayToComplete(number);
+            EXPECT_GT(moves, 0);
+            if (moves < 0 && level_) ADD_FAILURE() << Dump(*level_, 15, 13);
+        }
+    }
+}
+
+TEST_F(M3Play, TheLadybugLevelsStarBonusScaresTheLadybugBesideIt) {
+    // The player opens level 10 by firing its star bonus (two clicks), then plays it out.
+    int scaredBefore = -1;
+    const int moves = PlayToComplete(10, [&](CM3& m) {
+        int bonusCol = -1, bonusRow = -1;
+        for (const CM3Cell* cell : m.cells) {
+            if (cell && cell->item && cell->item->kind == M3K_BONUS) {
+                bonusCol = cell->col;
+                bonusRow = cell->row;
+            }
+        }
+        ASSERT_GE(bonusCol, 0);
+        EXPECT_TRUE(m.zhukLevel);
+        Click(m, bonusCol, bonusRow);
+        Click(m, bonusCol, bonusRow);
+        scaredBefore = m.zhukScared;
+        // The ladybug flies off the screen and its slot is freed.
+        for (int f = 0; f < 600 && m.flightsActive; ++f) m.Update(1.0 / 60);
+        EXPECT_FALSE(m.flightsActive);
+    });
+    EXPECT_EQ(scaredBefore, 1);
+    EXPECT_GT(moves, 0);
+    ASSERT_TRUE(level_);
+    EXPECT_TRUE(level_->zhukScared);
+}
+
 class M3Damaged : public CM3Fixture {};
 
 TEST_F(M3Damaged, DamagedLevelFilesNeitherCrashNorHang) {
@@ -274,6 +334,14 @@ TEST_F(M3Damaged, DamagedLevelFilesNeitherCrashNorHang) {
         "<Level><Item fname=\"a\"/><Line num=\"0\"><Cell num=\"0\" RightWall=\"1\" BottomWall=\"1\" AnyItem=\"1\"/><Cell num=\"1\" Coin=\"7\"/>"
         "<Cell num=\"2\" Coin=\"8\"/><Cell num=\"3\" Key=\"1\"/><Cell num=\"4\" Coin=\"3\"/></Line></Level>",
         "<Level><Level><Line num=\"0\"><Cell num=\"0\"/></Line></Level></Level><Level><Item fname=\"a\"/></Level>",
+        // Torches, fog, ladybugs and fire-proof cells on odd places and with odd values.
+        "<Level><Item fname=\"a\"/><Line num=\"0\"><Cell num=\"0\" FireSource=\"-7\" Fog=\"99\" Zhuk=\"2\"/>"
+        "<Cell num=\"1\" Zhuk=\"-1\" AnyItem=\"1\"/><Cell num=\"2\" Zhuk=\"1\" Fog=\"1\" Coin=\"6\" DisableFire=\"5\"/>"
+        "<Cell num=\"3\" FireSource=\"1\" Coin=\"6\" Zhuk=\"1\"/><Cell num=\"4\" Fog=\"-2147483648\" Frozen=\"1\" Zhuk=\"1\"/></Line>"
+        "<Line num=\"12\"><Cell num=\"14\" Zhuk=\"1\" Fog=\"1\" RightWall=\"1\" BottomWall=\"1\"/></Line></Level>",
+        "<Level><Item fname=\"a\"/><Item fname=\"b\"/>" + std::string(full) +
+            "<Line num=\"5\"><Cell num=\"5\" FireSource=\"1\"/><Cell num=\"6\" Coin=\"6\"/><Cell num=\"7\" Zhuk=\"1\" AnyItem=\"1\"/>"
+            "<Cell num=\"8\" Zhuk=\"1\" AnyItem=\"1\"/><Cell num=\"9\" Zhuk=\"1\" Bonus=\"3\"/><Cell num=\"4\" Fog=\"1\" Bonus=\"4\"/></Line></Level>",
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(c.substr(0, 120));

@@ -19,7 +19,13 @@
 #include "runtime/GameRandom.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
+#include "runtime/Xml.h"
 #include "support/TestFolders.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <cstring>
 
 class CM3Fixture : public ::testing::Test {
 public:
@@ -155,6 +161,35 @@ public:
             s += '\n';
         }
         return s;
+    }
+    // A match mask with the given (column, row) cells set.
+    static CM3Mask MaskOf(std::initializer_list<std::pair<int, int>> cellsSet) {
+        CM3Mask mask{};
+        for (auto [c, r] : cellsSet) mask[M3Index(c, r)] = 1;
+        return mask;
+    }
+    // Frame steps of 1/60 s.
+    static void Frames(CM3& m, int n) {
+        for (int i = 0; i < n; ++i) m.Update(1.0 / 60);
+    }
+    // The match-3 ordinal of the level table's row for level file `number` (0 when it has none), so a test
+    // plays a level by its file whatever rows others insert before it.
+    static int OrdinalOfLevelFile(int number) {
+        char* text = CResourceCache::LoadTextFile("level\\levels.xml");
+        if (!text) return 0;
+        TiXmlDocument doc;
+        ParseXml(doc, text, std::strlen(text));
+        std::free(text);
+        int ordinal = 0;
+        for (TiXmlElement* levels = doc.FirstChildElement("Levels"); levels; levels = levels->NextSiblingElement("Levels")) {
+            for (TiXmlElement* e = levels->FirstChildElement("Level"); e; e = e->NextSiblingElement("Level")) {
+                ++ordinal;
+                int n = 0;
+                e->QueryIntAttribute("number", &n);
+                if (n == number) return ordinal;
+            }
+        }
+        return 0;
     }
     // The open hint fades out, as a click on it would end: the level hears of it and lets it go.
     static void DismissHint(CM3& m) {

@@ -184,9 +184,10 @@ TEST(DemoCityData, AllThirtyBuildingsCanBeBought) {
     for (const Building& b : buildings) {
         EXPECT_TRUE(b.num >= 1 && b.num <= 30) << b.num;
         EXPECT_TRUE(byNum.emplace(b.num, &b).second) << "building " << b.num << " twice";
-        // Above 250 coins the city refuses to start a level, so a dearer building could never be paid.
+        // Near the end the city asks a player holding more than 179 coins to buy first: every building
+        // stays within what a player may hold while playing on.
         EXPECT_GT(b.price, 0) << b.num;
-        EXPECT_LE(b.price, 250) << b.num;
+        EXPECT_LE(b.price, 180) << b.num;
         EXPECT_TRUE(b.x > 0 && b.x < 3072 && b.y > 0 && b.y < 768) << b.num;
         EXPECT_FALSE(b.items.empty()) << b.num;
         for (const char* attr : {"descr", "header", "icon", "icon_on", "icon_off"}) {

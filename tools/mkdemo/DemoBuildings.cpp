@@ -17,7 +17,8 @@
 namespace {
 
 // Sites: back row on the river bank (base 568), front row below the street (base 676); building 1, the
-// calendar, stands where the city menu's calendar click falls (1831..1980 x 443..586).
+// calendar, stands where the city menu's calendar click falls (1831..1980 x 443..586). No price is above
+// 180: near the end the city menu asks a player holding more than 179 coins to buy before playing on.
 const CityBuildingSite Sites[CityBuildings] = {
     {1, "Calendar", "The town calendar keeps the days and the seasons. Everything starts here.", 1905, 586, 149, 143, 10, {0, 0}},
     {2, "Living House", "A cosy cottage for the first townsfolk.", 300, 568, 130, 130, 20, {1, 0}},
@@ -39,16 +40,16 @@ const CityBuildingSite Sites[CityBuildings] = {
     {18, "Fructorium", "The orchard barn, full of apples and pears.", 1600, 676, 160, 140, 130, {17, 0}},
     {19, "Nebulum", "The fog tower breathes soft morning mist.", 1700, 568, 110, 220, 140, {6, 0}},
     {20, "Weather Station", "The observatory watches the sky.", 2110, 568, 150, 180, 150, {10, 19}},
-    {21, "Airport", "A hangar and a runway beside the river.", 2320, 568, 200, 120, 160, {20, 0}},
-    {22, "Control Tower", "Guides the plane safely home.", 2530, 568, 90, 230, 170, {21, 0}},
-    {23, "Lighthouse", "Its light guides the ships at night.", 2960, 568, 90, 270, 175, {14, 0}},
-    {24, "Plane", "The town's own plane takes off from here.", 2200, 676, 190, 100, 180, {22, 0}},
-    {25, "Town Square", "A fountain square where the town meets.", 1800, 676, 180, 110, 190, {16, 0}},
-    {26, "Melinium", "The honey house of the town's bees.", 2000, 676, 140, 130, 200, {18, 0}},
-    {27, "Frigium", "The ice house keeps the cold for winter.", 2400, 676, 150, 140, 220, {20, 0}},
-    {28, "Water Mill", "Its wheel turns with the river.", 2600, 676, 160, 170, 210, {14, 0}},
-    {29, "Boiler House", "Keeps the whole town warm.", 2800, 676, 150, 230, 230, {27, 0}},
-    {30, "Nixium", "The snow tower: winter comes to the town.", 3000, 676, 120, 260, 250, {29, 25}},
+    {21, "Airport", "A hangar and a runway beside the river.", 2320, 568, 200, 120, 155, {20, 0}},
+    {22, "Control Tower", "Guides the plane safely home.", 2530, 568, 90, 230, 160, {21, 0}},
+    {23, "Lighthouse", "Its light guides the ships at night.", 2960, 568, 90, 270, 165, {14, 0}},
+    {24, "Plane", "The town's own plane takes off from here.", 2200, 676, 190, 100, 170, {22, 0}},
+    {25, "Town Square", "A fountain square where the town meets.", 1800, 676, 180, 110, 170, {16, 0}},
+    {26, "Melinium", "The honey house of the town's bees.", 2000, 676, 140, 130, 175, {18, 0}},
+    {27, "Frigium", "The ice house keeps the cold for winter.", 2400, 676, 150, 140, 175, {20, 0}},
+    {28, "Water Mill", "Its wheel turns with the river.", 2600, 676, 160, 170, 180, {14, 0}},
+    {29, "Boiler House", "Keeps the whole town warm.", 2800, 676, 150, 230, 180, {27, 0}},
+    {30, "Nixium", "The snow tower: winter comes to the town.", 3000, 676, 120, 260, 180, {29, 25}},
 };
 
 const DemoRgba Ink = PaintRgb(44, 30, 24);

@@ -115,6 +115,10 @@ bool GenerateDemoGameScreen(const std::string& out) {
     bool ok = true;
     ok = PaintSave(MakePlate(400, 38), out, "graph\\i\\menu\\text_band.png") && ok;
     ok = PaintSave(MakePlate(360, 50), out, "graph\\i\\menu\\name_plate.png") && ok;
+    // The titles of the parchment dialogs and the player's name over the sky stand on plates of their own.
+    ok = PaintSave(MakePlate(400, 44), out, "graph\\i\\menu\\title_band.png") && ok;
+    ok = PaintSave(MakePlate(352, 44), out, "graph\\i\\menu\\welcome_band.png") && ok;
+    ok = PaintSave(MakePlate(230, 34), out, "graph\\i\\menu\\player_band.png") && ok;
     {
         // Morning birds: two voices answering each other over a breath of wind.
         Stereo s(3.2);

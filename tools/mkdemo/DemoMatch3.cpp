@@ -551,7 +551,7 @@ bool MakeEffects(const std::string& out) {
     const char* S = "graph\\m3\\fx\\spark.png";
     const char* P = "graph\\m3\\fx\\puff.png";
     const Rgb gold{1.0, 0.85, 0.35}, ice{0.7, 0.9, 1.0}, fire{1.0, 0.55, 0.15}, stone{0.7, 0.65, 0.6}, wood{0.7, 0.5, 0.3},
-        water{0.4, 0.7, 1.0}, fog{0.8, 0.8, 0.85}, magic{0.9, 0.6, 1.0};
+        water{0.4, 0.7, 1.0}, fog{0.66, 0.70, 0.78}, magic{0.9, 0.6, 1.0};
     // One-shot bursts (lifetime 0.1 s) and lasting effects (-1: until stopped).
     const PsRecipe recipes[] = {
         {"particles\\cannon_fuse1.psi", S, 40, -1, 0.5, 40, -60, 0.6, 0.1, fire, 0},
@@ -560,8 +560,9 @@ bool MakeEffects(const std::string& out) {
         {"particles\\cannon_shot_right.psi", P, 300, 0.1, 0.5, 200, 0, 0.8, 1.6, stone, 1},
         {"particles\\cannon_shot_down.psi", P, 300, 0.1, 0.5, 200, 0, 0.8, 1.6, stone, 1},
         {"particles\\cannon_shot_up.psi", P, 300, 0.1, 0.5, 200, 0, 0.8, 1.6, stone, 1},
-        {"particles\\cells_on_fire_1.psi", S, 60, -1, 0.6, 30, -120, 1.0, 0.2, fire, 0},
-        {"particles\\cells_on_fire_2.psi", P, 30, -1, 0.9, 20, -80, 0.6, 1.4, stone, 1},
+        // Flames filling the cell and rising, with sparks flying up out of them.
+        {"particles\\cells_on_fire_1.psi", P, 35, -1, 0.7, 35, -90, 3.2, 0.8, fire, 0},
+        {"particles\\cells_on_fire_2.psi", S, 20, -1, 0.9, 40, -70, 1.0, 0.3, gold, 0},
         {"particles\\cells_fire_small.psi", S, 30, -1, 0.5, 20, -90, 0.7, 0.1, fire, 0},
         {"particles\\disable_fire1.psi", S, 10, -1, 1.0, 10, -20, 0.4, 0.1, water, 0},
         {"particles\\disable_fire2.psi", P, 6, -1, 1.2, 8, -10, 0.5, 0.9, water, 1},
@@ -578,9 +579,10 @@ bool MakeEffects(const std::string& out) {
         {"particles\\drop_shining.psi", S, 6, -1, 0.8, 6, 0, 0.5, 0.1, water, 0},
         {"particles\\drop_shining1.psi", S, 4, -1, 1.0, 4, 0, 0.4, 0.1, {1, 1, 1}, 0},
         {"particles\\box_mech_explosion.psi", P, 500, 0.1, 0.6, 160, 250, 0.9, 0.3, wood, 1},
-        {"particles\\item_fog1.psi", P, 20, -1, 2.0, 8, 0, 1.6, 2.4, fog, 1},
-        {"particles\\item_fog2.psi", P, 20, -1, 2.4, 6, 0, 1.8, 2.6, fog, 1},
-        {"particles\\item_fog3.psi", P, 400, 0.1, 0.8, 120, 0, 1.6, 2.8, fog, 1},
+        // Fog: slow grey-blue clouds that cover the whole cell, in three looks, all lasting until cleared.
+        {"particles\\item_fog1.psi", P, 30, -1, 2.0, 6, 0, 3.2, 3.8, fog, 1},
+        {"particles\\item_fog2.psi", P, 26, -1, 2.4, 5, 0, 3.4, 4.0, fog, 1},
+        {"particles\\item_fog3.psi", P, 34, -1, 2.2, 7, 0, 3.0, 3.6, fog, 1},
         {"particles\\stone_explosion.psi", P, 500, 0.1, 0.7, 180, 300, 1.0, 0.3, stone, 1},
         {"particles\\bonus_appears.psi", S, 400, 0.1, 0.6, 120, 0, 1.0, 0.1, magic, 0},
         {"particles\\bonus_explosion1-1.psi", S, 600, 0.1, 0.6, 220, 0, 1.0, 0.1, fire, 0},

@@ -17,6 +17,8 @@ bool GenerateDemoIcon(const std::string& outDir);
 bool GenerateDemoGameScreen(const std::string& outDir);
 bool GenerateDemoEffects(const std::string& outDir);
 bool GenerateDemoMatch3(const std::string& outDir);
+// The torch, the fire-proof wet tile and the ladybug's shade.
+bool GenerateDemoObstacles(const std::string& outDir);
 // The bomb buttons' and the cannons' pictures.
 bool GenerateDemoMatch3Bombs(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     ok = GenerateDemoGameScreen(out) && ok;
     ok = GenerateDemoEffects(out) && ok;
     ok = GenerateDemoMatch3(out) && ok;
+    ok = GenerateDemoObstacles(out) && ok;
     ok = GenerateDemoMatch3Bombs(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
     ok = GenerateDemoHints(out) && ok;
