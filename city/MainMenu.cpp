@@ -16,6 +16,7 @@
 #include "gui/Options.h"
 #include "gui/PopupWayOut.h"
 #include "match3/M3.h"
+#include "modes/Ftd.h"
 #include "modes/Mhj.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
@@ -231,13 +232,20 @@ void CMainMenu::StartLevel() {
             continue;
         }
         if (ftdLevel) {
-            // Find-the-difference starts here: Run(ftd)->Init(this, ftdLevel). Until that mode is in the
-            // game its rows are stepped over, so a player never stands before a level that cannot start.
-            g_profiles->NextLevel();
-            continue;
+            Run(ftd)->Init(this, ftdLevel);
+            return;
         }
         return;
     }
+}
+
+void CMainMenu::OnFtdEnded() {
+    if (!ftd) return;
+    if (g_city) g_city->RandomizeWeather();
+    DeleteLevel();
+    if (g_profiles) g_profiles->NextLevel();
+    ReturnToCity();
+    if (g_city) g_city->UpdateCoinGhosts();
 }
 
 void CMainMenu::ReturnToCity() {
@@ -704,9 +712,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
     }
     case MSG_M3_ENDED: OnM3Ended(); break;
     case MSG_MHJ_ENDED: OnMhjEnded(); break;
-    case MSG_FTD_ENDED:
-        // The end of a find-the-difference level: weather, delete, NextLevel, ReturnToCity, coin ghosts.
-        break;
+    case MSG_FTD_ENDED: OnFtdEnded(); break;
     case MSG_BUY_MENU_CLOSED:
         DropSet(buyMenu);
         CheckIdleState();

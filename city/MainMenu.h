@@ -144,6 +144,7 @@ private:
     void OnCityMenuMessage(int id);
     void OnM3Ended();
     void OnMhjEnded();
+    void OnFtdEnded();
     // Creates the mode's level into its field and makes it the running one.
     template <class T>
     T* Run(T*& field);

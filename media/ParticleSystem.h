@@ -107,6 +107,8 @@ public:
     bool IsDead() const;
 
     const CParticleSystemInfo* Info() const { return info_; }
+    // The bound description itself (the cache's), for the few effects that reshape it while they run.
+    CParticleSystemInfo* Info() { return info_; }
     bool IsBound() const { return bound_; }
     float Age() const { return age_; }
     int Alive() const { return alive_; }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat {
@@ -134,6 +135,18 @@ bool DecodeImage(const void* data, size_t size, bool powerOfTwo, ImageArgb& out)
                     static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
+    // The padding next to the picture takes the colour of its last column and row, fully transparent: a
+    // filtered draw then blends the picture's edge with its own colour, not with black, so an opaque
+    // picture laid over the same colours shows no dark seam.
+    const int w = out.imageWidth, h = out.imageHeight;
+    for (int y = 0; y < h && w < out.width; ++y) {
+        uint32_t* row = &out.pixels[static_cast<size_t>(y) * out.width];
+        row[w] = row[w - 1] & 0x00FFFFFFu;
+    }
+    if (h < out.height) {
+        const size_t last = static_cast<size_t>(h - 1) * out.width, below = static_cast<size_t>(h) * out.width;
+        for (int x = 0; x < std::min(w + 1, out.width); ++x) out.pixels[below + x] = out.pixels[last + x] & 0x00FFFFFFu;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
+#include "modes/Ftd.h"
 #include "modes/Mhj.h"
 #include "platform/Files.h"
 #include "runtime/Profile.h"
@@ -604,7 +605,7 @@ namespace {
 struct StartCase {
     const char* table;  // L match-3, M mahjong, H find-the-difference, S solitaire
     bool skipMahjongs;
-    char starts;        // '3' match-3, 'M' mahjong, '-' nothing
+    char starts;        // '3' match-3, 'M' mahjong, 'H' find-the-difference, '-' nothing
     int levelAfter;     // the profile's row once the start is over
 };
 
@@ -629,6 +630,8 @@ TEST_P(LevelStarts, EachRowKindStartsItsLevelOrNothing) {
     menu.StartLevel();
     EXPECT_EQ(menu.m3 != nullptr, c.starts == '3') << c.table;
     EXPECT_EQ(menu.mhj != nullptr, c.starts == 'M') << c.table;
+    EXPECT_EQ(menu.ftd != nullptr, c.starts == 'H') << c.table;
+    EXPECT_EQ(g_ftd, menu.ftd);
     EXPECT_EQ(menu.LevelRunning(), c.starts != '-') << c.table;
     EXPECT_EQ(g_m3, menu.m3);
     EXPECT_EQ(g_mhj, menu.mhj);
@@ -640,7 +643,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
                          // the rows after it are tried, another mahjong row skipped as well.
                          ::testing::Values(StartCase{"LL", false, '3', 1}, StartCase{"MLL", false, 'M', 1},
                                            StartCase{"MLL", true, '3', 2}, StartCase{"MMLL", true, '3', 3},
-                                           StartCase{"HLL", false, '3', 2}, StartCase{"MHL", false, 'M', 1}));
+                                           StartCase{"HLL", false, 'H', 1}, StartCase{"MHL", false, 'M', 1},
+                                           StartCase{"MHL", true, 'H', 2}, StartCase{"LHL", false, '3', 1}));
 
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.

@@ -547,13 +547,16 @@ TEST(GfxTexture, LoadKeepsImageSizeAndPowerOfTwoTextureSize) {
     EXPECT_EQ(hge.Texture_GetWidth(tex, false), 128);
     EXPECT_EQ(hge.Texture_GetHeight(tex, false), 64);
 
-    // The picture sits unscaled in the top-left corner; the rest is transparent.
+    // The picture sits unscaled in the top-left corner; the rest is transparent, the texels beside its
+    // last column and below its last row in the picture's own colours.
     const auto& rec = engine.renderer.textures.at(engine.Gfx().RendererTexture(tex));
     EXPECT_EQ(rec.pixels[0], 0xFF0000FFu);
     EXPECT_EQ(rec.pixels[1], 0x80FF0000u);
     EXPECT_EQ(rec.pixels[99], 0x80FF0000u);
-    EXPECT_EQ(rec.pixels[100], 0u);
-    EXPECT_EQ(rec.pixels[static_cast<size_t>(50) * 128], 0u);
+    EXPECT_EQ(rec.pixels[100], 0x00FF0000u);
+    EXPECT_EQ(rec.pixels[101], 0u);
+    EXPECT_EQ(rec.pixels[static_cast<size_t>(50) * 128], 0x00FF0000u);
+    EXPECT_EQ(rec.pixels[static_cast<size_t>(51) * 128], 0u);
 
     hge.Texture_Free(tex);
     EXPECT_EQ(hge.Texture_GetWidth(tex, true), 0);

@@ -193,6 +193,37 @@ bool MakeEffects(const std::string& out) {
         Pluck(s, 0, NoteHz(93), 0.9, 0.5, 0, 4, 0.5);
         ok = WriteSignal(out, "sound\\can_use_hint.ogg", s) && ok;
     }
+    // Find-the-difference: a bright chime for a find, a low double thud for a miss, a rising shimmer for the
+    // hint's trail and a soft bell where it lands, and the tick of a coin reaching the counter.
+    {
+        Signal s(0.6);
+        Pluck(s, 0.00, NoteHz(84), 0.5, 0.45, -0.2, 6);
+        Pluck(s, 0.06, NoteHz(91), 0.5, 0.45, 0.2, 6);
+        ok = WriteSignal(out, "sound\\hog_open.ogg", s) && ok;
+    }
+    {
+        Signal s(0.35);
+        Pluck(s, 0.00, 150, 0.15, 0.55, 0, 20, 0.3);
+        Pluck(s, 0.12, 120, 0.2, 0.55, 0, 20, 0.3);
+        ok = WriteSignal(out, "sound\\hog_false.ogg", s) && ok;
+    }
+    {
+        Signal s(1.4);
+        for (int i = 0; i < 10; ++i) Pluck(s, i * 0.11, NoteHz(76 + i), 0.4, 0.22, -0.6 + i * 0.13, 7);
+        Noise(s, 0, 1.2, 0.08, 0.4, 3, 31);
+        ok = WriteSignal(out, "sound\\hog_trail.ogg", s) && ok;
+    }
+    {
+        Signal s(1.0);
+        Pluck(s, 0, NoteHz(88), 1.0, 0.45, 0, 3.5, 0.6);
+        Pluck(s, 0, NoteHz(95), 1.0, 0.25, 0, 3.5, 0.6);
+        ok = WriteSignal(out, "sound\\hog_trail_finish.ogg", s) && ok;
+    }
+    {
+        Signal s(0.3);
+        Pluck(s, 0.00, NoteHz(96), 0.25, 0.4, 0.3, 12, 0.8);
+        ok = WriteSignal(out, "sound\\blocks_coin_taked.ogg", s) && ok;
+    }
     return ok;
 }
 

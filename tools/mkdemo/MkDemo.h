@@ -23,4 +23,6 @@ bool GenerateDemoObstacles(const std::string& outDir);
 bool GenerateDemoMatch3Bombs(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
+// The find-the-difference layouts, their picture pairs and the level's HUD pictures.
+bool GenerateDemoFtd(const std::string& outDir);
 bool GenerateDemoAchievements(const std::string& outDir);
