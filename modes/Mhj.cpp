@@ -211,7 +211,10 @@ void CMhj::Init(CMessage* levelOwner, int levelNumber) {
 
 void CMhj::StartLeaving() {
     leaving = true;
-    if (hud) hud->StartShiftOut();
+    if (!hud) return;
+    hud->StartShiftOut();
+    // The table goes with the column, so the town comes back as the board fades.
+    hud->Hide(-1);
 }
 
 void CMhj::PlaceCoins() {

@@ -14,6 +14,7 @@
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "modes/Mhj.h"
+#include "runtime/Profile.h"
 
 namespace {
 
@@ -141,6 +142,38 @@ TEST_F(LevelRouting, AMahjongLevelWithoutTilesEndsAtOnceAndTheNextRowFollows) {
     EXPECT_EQ(CDeferredDelete::PendingCount(), 0u);
     EXPECT_EQ(g_profiles->GetLevel(), 2);
     EXPECT_EQ(g_soundSystem->currentType, 1);
+}
+
+// Three mahjong levels skipped in a row bring the offer; its "no" is kept, also after a played level.
+TEST_F(LevelRouting, ThreeSkipsInARowBringTheOfferAndItsNoHoldsAfterAPlayedLevel) {
+    drawing.AddFile("dialogs\\mahjong.xml", MenuFile);
+    drawing.AddFile("level\\levels.xml", "<Levels><Mahjong number=\"1\"/><Mahjong number=\"2\"/><Mahjong number=\"3\"/>"
+                                         "<Mahjong number=\"4\"/><Level/></Levels>");
+    g_profiles->LoadLevelList();
+    const CProfile* p = g_profiles->GetProfile(0);
+    for (int skip = 1; skip <= 3; ++skip) {
+        ASSERT_EQ(menu->skipMahjongsDialog, nullptr) << skip;
+        menu->StartLevel();
+        ASSERT_NE(menu->mhj, nullptr) << skip;
+        // A layout is not needed to skip: the level is told so before its first frame.
+        menu->mhj->leaving = false;
+        menu->mhj->OnMessage(CMhj::HUD_SKIP, menu->mhj->hud);
+        for (int i = 0; i < 200 && menu->mhj; ++i) Frames(1);
+        ASSERT_EQ(menu->mhj, nullptr) << skip;
+        EXPECT_EQ(p->SkipMahjongCount, skip);
+    }
+    ASSERT_NE(menu->skipMahjongsDialog, nullptr) << "the third skip in a row brings the offer";
+    menu->OnMessage(CMainMenu::SkipNoItem, menu->skipMahjongsDialog);
+    for (int i = 0; i < 100 && menu->skipMahjongsDialog; ++i) Frames(1);
+    EXPECT_EQ(menu->skipMahjongsDialog, nullptr);
+    EXPECT_LT(p->SkipMahjongCount, 0);
+    // A played (not skipped) mahjong level keeps the answer.
+    menu->StartLevel();
+    ASSERT_NE(menu->mhj, nullptr);
+    menu->mhj->leaving = true;
+    for (int i = 0; i < 200 && menu->mhj; ++i) Frames(1);
+    EXPECT_LT(p->SkipMahjongCount, 0) << "a played level undid the never-ask answer";
+    EXPECT_TRUE(g_profiles->SkipMahjongCountBelowLimit());
 }
 
 }  // namespace

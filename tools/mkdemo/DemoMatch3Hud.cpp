@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/mkdemo/DemoImage.h"
+#include "tools/mkdemo/DemoPaint.h"
 #include "tools/mkdemo/MkDemo.h"
 #include "tools/mkdemo/SceneFile.h"
 
@@ -13,42 +14,12 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-uint8_t Byte(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
-
-// Each pixel from shade(x, y) supersampled 3 x 3; shade gives straight-alpha r, g, b, a in 0..1.
 template <class Shade>
 CDemoImage Paint(int w, int h, Shade shade) {
-    CDemoImage img(w, h);
-    constexpr int SS = 3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < SS; ++sy)
-                for (int sx = 0; sx < SS; ++sx) {
-                    double c[4] = {0, 0, 0, 0};
-                    shade(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS, c);
-                    r += c[0] * c[3];
-                    g += c[1] * c[3];
-                    b += c[2] * c[3];
-                    a += c[3];
-                }
-            DemoRgba& p = img.At(x, y);
-            p.a = Byte(a / (SS * SS));
-            if (a > 0) {
-                p.r = Byte(r / a);
-                p.g = Byte(g / a);
-                p.b = Byte(b / a);
-            }
-        }
-    return img;
+    return PaintSupersampled(w, h, shade);
 }
 
-void Set(double* c, double r, double g, double b, double a) {
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
+void Set(double* c, double r, double g, double b, double a) { PaintSetRgba(c, r, g, b, a); }
 
 // Distance from a rounded rectangle's edge: negative inside.
 double RoundRect(double x, double y, double w, double h, double radius) {

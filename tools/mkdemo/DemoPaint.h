@@ -60,3 +60,41 @@ int PaintText(CDemoImage* img, const char* text, double x, double baseline, int 
 // Text centred on cx, wrapped into lines of at most maxWidth pixels; returns the number of lines.
 int PaintTextBlock(CDemoImage& img, const std::string& text, double cx, double top, double maxWidth, int pixels,
                    bool bold, DemoRgba colour, double lineGap);
+
+// Each pixel from shade(x, y, c), which writes a straight-alpha r, g, b, a in 0..1 into c (left at 0 for
+// nothing), supersampled 3 x 3: for pictures described by distance fields rather than polygons.
+template <class Shade>
+CDemoImage PaintSupersampled(int w, int h, Shade shade) {
+    auto byte = [](double v) { return uint8_t((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0 + 0.5); };
+    CDemoImage img(w, h);
+    constexpr int SS = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < SS; ++sy)
+                for (int sx = 0; sx < SS; ++sx) {
+                    double c[4] = {0, 0, 0, 0};
+                    shade(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS, c);
+                    r += c[0] * c[3];
+                    g += c[1] * c[3];
+                    b += c[2] * c[3];
+                    a += c[3];
+                }
+            DemoRgba& p = img.At(x, y);
+            p.a = byte(a / (SS * SS));
+            if (a > 0) {
+                p.r = byte(r / a);
+                p.g = byte(g / a);
+                p.b = byte(b / a);
+            }
+        }
+    return img;
+}
+
+// The colour a PaintSupersampled shader writes.
+inline void PaintSetRgba(double* c, double r, double g, double b, double a) {
+    c[0] = r;
+    c[1] = g;
+    c[2] = b;
+    c[3] = a;
+}

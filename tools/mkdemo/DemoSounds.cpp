@@ -227,6 +227,51 @@ bool MakeEffects(const std::string& out) {
     return ok;
 }
 
+// The mahjong tiles: wooden knocks for a pick and a refusal, a two-note chime for a pair, a rising
+// rattle as the pyramid flies in, and the coin's ring.
+bool MakeMahjongEffects(const std::string& out) {
+    bool ok = true;
+    {
+        Signal s(0.12);
+        Noise(s, 0, 0.05, 0.5, 0.35, 60, 31);
+        Pluck(s, 0, 820, 0.1, 0.55, 0, 40, 0.3);
+        ok = WriteSignal(out, "sound\\blocks_tile_good.ogg", s) && ok;
+    }
+    {
+        Signal s(0.25);
+        Pluck(s, 0, 190, 0.22, 0.6, 0, 14, 0.6);
+        Pluck(s, 0.08, 150, 0.16, 0.5, 0, 16, 0.6);
+        ok = WriteSignal(out, "sound\\blocks_tile_incorrect.ogg", s) && ok;
+    }
+    {
+        Signal s(0.7);
+        Pluck(s, 0.00, NoteHz(79), 0.6, 0.45, -0.2, 6);
+        Pluck(s, 0.07, NoteHz(86), 0.6, 0.45, 0.2, 6);
+        Noise(s, 0, 0.05, 0.3, 0.35, 60, 37);
+        ok = WriteSignal(out, "sound\\blocks_complete_combo.ogg", s) && ok;
+    }
+    {
+        Signal s(0.15);
+        Pluck(s, 0, 240, 0.14, 0.5, 0, 20, 0.5);
+        ok = WriteSignal(out, "sound\\blocks_blocked_tile.ogg", s) && ok;
+    }
+    {
+        Signal s(0.45);
+        Pluck(s, 0.00, NoteHz(88), 0.12, 0.45, 0, 8, 0.8);
+        Pluck(s, 0.06, NoteHz(93), 0.38, 0.45, 0, 9, 0.8);
+        ok = WriteSignal(out, "sound\\blocks_coin_taked.ogg", s) && ok;
+    }
+    {
+        Signal s(1.6);
+        for (int i = 0; i < 14; ++i) {
+            Noise(s, i * 0.1, 0.04, 0.35, 0.35, 70, 41 + i);
+            Pluck(s, i * 0.1, 600 + 40 * i, 0.08, 0.3, (i % 2) ? 0.4 : -0.4, 40, 0.3);
+        }
+        ok = WriteSignal(out, "sound\\blocks_tile_spawn.ogg", s) && ok;
+    }
+    return ok;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Music
 // ---------------------------------------------------------------------------------------------------------
@@ -288,6 +333,7 @@ bool MakeMusic(const std::string& out) {
 
 bool GenerateDemoSounds(const std::string& outDir) {
     bool ok = MakeEffects(outDir);
+    ok = MakeMahjongEffects(outDir) && ok;
     ok = MakeMusic(outDir) && ok;
     return ok;
 }

@@ -26,3 +26,4 @@ bool GenerateDemoHints(const std::string& outDir);
 // The find-the-difference layouts, their picture pairs and the level's HUD pictures.
 bool GenerateDemoFtd(const std::string& outDir);
 bool GenerateDemoAchievements(const std::string& outDir);
+bool GenerateDemoMahjong(const std::string& outDir);

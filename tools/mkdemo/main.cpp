@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
     ok = GenerateDemoHints(out) && ok;
     ok = GenerateDemoFtd(out) && ok;
     ok = GenerateDemoAchievements(out) && ok;
+    ok = GenerateDemoMahjong(out) && ok;
     return ok ? 0 : 1;
 }
