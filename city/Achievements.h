@@ -18,6 +18,8 @@ struct CM3LevelResult {
     bool timedMode = false;
     bool movesLimitMode = false;
     int bonusesUsed = 0;
+    // False for a level that could not start (a missing or damaged file): it books nothing.
+    bool started = true;
 };
 
 // The pending achievements a match-3 end may raise, in the menu's pending-flag order.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "city/City.h"
-#include "city/GameSeams.h"
+#include "city/SmallGhosts.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
@@ -145,7 +145,7 @@ bool CBuildings::Buy(int n) {
         g_city->ScrollTo(r->x - 512, 1999 + n);
         g_city->buildingAppearing = true;
     }
-    g_gameSeams.ghostsNoteBoughtBuilding(n);
+    if (g_smallGhosts) g_smallGhosts->NoteBoughtBuilding(n);
     return true;
 }
 

@@ -7,8 +7,9 @@
 #include <cstdio>
 
 #include "city/Buildings.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
+#include "city/ScenarioHost.h"
+#include "city/SmallGhosts.h"
 #include "engine/hge.h"
 #include "gui/PictureSetEffects.h"
 #include "media/BeamSystem.h"
@@ -30,6 +31,8 @@ CSoundSample* Sample(const char* name) { return g_soundSystem ? g_soundSystem->G
 bool NoDialogOpen() { return g_mainMenu && g_mainMenu->NoDialogOpen(); }
 
 bool Built(int building) { return g_profiles && g_profiles->GetBuilding(building) != 0; }
+
+CScenarioHost* ScenarioHost() { return g_mainMenu ? g_mainMenu->scenarioHost : nullptr; }
 
 CScene2D* SceneOf(CPictureItem* item) {
     CScenePlayer* player = item ? item->Scene() : nullptr;
@@ -204,7 +207,7 @@ void CCity::Init(int season) {
         if (!citySet->AddBeamSystem(beam, 1999 + b, r->x, r->y, 0)) delete beam;
     }
 
-    if (marked) g_gameSeams.ghostsAddToCity(citySet);
+    if (marked && g_smallGhosts) g_smallGhosts->AddToCity(citySet);
 
     if (g_profiles) {
         if (season == 4) {
@@ -317,7 +320,7 @@ void CCity::BuildingReady(int lastBuilding) {
     }
     for (const auto& s : scenes) {
         if (s.building == lastBuilding) {
-            g_gameSeams.scenarioShow(s.file, s.type);
+            if (CScenarioHost* host = ScenarioHost()) host->Show(s.file, s.type);
             return;
         }
     }
@@ -426,7 +429,8 @@ void CCity::UpdateTransition(double dt) {
 
 void CCity::UpdatePan(double dt) {
     // The pan belongs to a scenario; without its set it still moves the city but fades nothing.
-    CPicturesSet* script = g_gameSeams.scenarioSet();
+    CScenarioHost* host = ScenarioHost();
+    CPicturesSet* script = host ? host->Set() : nullptr;
     switch (panState) {
     case 1:
         panState = 2;
@@ -445,7 +449,7 @@ void CCity::UpdatePan(double dt) {
             scrollX = 1024;
             SetOriginFromScroll();
             panPhase = 1.5707963705062866;
-            g_gameSeams.scenarioMessage(764, script);
+            if (host) host->CityMessage(764);
             panSpeed = 1;
             panTimer = 0;
         }
@@ -457,7 +461,7 @@ void CCity::UpdatePan(double dt) {
         panTimer += dt;
         if (panTimer > 7) {
             panTimer = 0;
-            g_gameSeams.scenarioMessage(1000, script);
+            if (host) host->CityMessage(1000);
         }
         break;
     case 4:
@@ -466,7 +470,7 @@ void CCity::UpdatePan(double dt) {
         SetOriginFromScroll();
         panSpeed -= 0.5 * dt;
         if (panSpeed < 0) {
-            g_gameSeams.scenarioMessage(765, script);
+            if (host) host->CityMessage(765);
             panState = 0;
         }
         break;
@@ -608,7 +612,7 @@ void CCity::AnimatePlane(double dt) {
     switch (planeState) {
     case 0:
         SceneToFrame0(takeOff);
-        if (g_gameSeams.scenarioRunning()) planeTimer = 0;
+        if (ScenarioHost() && ScenarioHost()->Running()) planeTimer = 0;
         planeTimer += dt;
         if (planeTimer > 4) {
             planeState = 1;

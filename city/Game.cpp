@@ -6,8 +6,8 @@
 #include "city/City.h"
 #include "city/EnterName.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
+#include "city/SmallGhosts.h"
 #include "gui/DeferredDelete.h"
 #include "gui/WidgetMainWnd.h"
 #include "gui/WidgetManager.h"
@@ -51,11 +51,13 @@ void CGame::DeleteWorld() {
     CMainMenu* menu = mainMenu;
     mainMenu = nullptr;
     delete menu;
+    // The ghosts go while the city and the buildings they stand in are still there.
+    delete g_smallGhosts;
+    g_smallGhosts = nullptr;
     delete g_city;
     g_city = nullptr;
     delete g_buildings;
     g_buildings = nullptr;
-    g_gameSeams.deleteGhosts();
     CEnterName* dialog = enterName;
     enterName = nullptr;
     delete dialog;
@@ -68,7 +70,9 @@ void CGame::Init() {
     g_buildings->Load();
     g_city = new CCity;
     g_city->LoadResources();
-    g_gameSeams.createGhosts();
+    delete g_smallGhosts;
+    g_smallGhosts = new CSmallGhosts;
+    g_smallGhosts->Init();
     if (g_profiles && g_profiles->GetCount() > 0) {
         mainMenu = new CMainMenu;
         mainMenu->Init(this);
@@ -143,7 +147,7 @@ void CGame::Update(float dt, bool) {
     if (mainMenu) mainMenu->Update(dt);
     if (g_city) g_city->Update(dt);
     if (enterName) enterName->UpdateCaret(dt);
-    if (g_gameSeams.ghostsExist()) g_gameSeams.ghostsUpdate(dt);
+    if (g_smallGhosts) g_smallGhosts->Update(dt);
 }
 
 void CGame::Render() {

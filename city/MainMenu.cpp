@@ -9,6 +9,8 @@
 #include "city/Buildings.h"
 #include "city/ChangeName.h"
 #include "city/City.h"
+#include "city/ScenarioHost.h"
+#include "city/SmallGhosts.h"
 #include "engine/EngineHooks.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Help.h"
@@ -82,6 +84,9 @@ CMainMenu::~CMainMenu() {
     delete skipEscape_;
     skipEscape_ = nullptr;
     delete hint;
+    // The scene goes before the ghosts it may show.
+    delete scenarioHost;
+    scenarioHost = nullptr;
     delete achievementPopUpEscape;
     delete achievementsEscape;
     achievementPopUpEscape = achievementsEscape = nullptr;
@@ -121,7 +126,8 @@ void CMainMenu::Init(CMessage* listener) {
         noAudioNotice->Load("dialogs\\no_audio.xml");
         noAudioNotice->Show();
     }
-    scenarioHostExists = true;
+    delete scenarioHost;
+    scenarioHost = new CScenarioHost;
     popUpDelay = 0;
     g_mainMenu = this;
     if (g_soundSystem) {
@@ -183,7 +189,7 @@ void CMainMenu::ShowCityMenu() {
     idleTime = 0;
     cityMenuSlidOut = false;
     if (g_profiles && g_profiles->GetInitStatus()) {
-        g_gameSeams.scenarioShow("scenary\\begin.xml", 1);
+        ShowScenario("scenary\\begin.xml", 1);
         g_profiles->ClearInitStatus();
     }
     if (Built(1) && !Owned(1)) AwardAchievement(1);
@@ -195,15 +201,6 @@ void CMainMenu::AwardAchievement(int id) {
     if (!g_profiles || Owned(id)) return;
     g_profiles->SetAchievement(id, 1);
     ShowGetAchievement(id);
-}
-
-bool CMainMenu::PlayAllowed() {
-    if (Built(30)) return true;
-    const int coins = g_profiles ? g_profiles->GetCoins() : 0;
-    const bool saving = coins > 250 || (BuiltCount(1, 29) >= 28 && coins > 179);
-    // Coins hold Play back only while they can buy something: a player saving for a dearer building has
-    // to play on, or the town could never be finished.
-    return !saving || !(g_buildings && g_buildings->CanBuyAny(coins));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -260,8 +257,13 @@ void CMainMenu::OnM3Ended() {
     if (g_city) g_city->RandomizeWeather();
     const CM3LevelResult result = MenuLevel::ReadResult(m3);
     DeleteLevel();
+    // The city menu comes back even after a level that ended in the frame it started, before the menu
+    // had slid out for it.
+    cityMenuSlidOut = true;
     ReturnToCity();
     if (g_city) g_city->UpdateCoinGhosts();
+    // A level that could not start was not played: no scenario, no achievement, no step toward the season.
+    if (!result.started) return;
 
     const int level = g_profiles ? g_profiles->GetLevel() : 0;
     const bool won = result.won, done = result.gameCompleted;
@@ -331,20 +333,20 @@ void CMainMenu::StartFirstPending(bool withCalendarReady) {
     }
     if (withCalendarReady && pendingCalendarReady) {
         pendingCalendarReady = false;
-        g_gameSeams.scenarioShow("scenary\\calendar_ready.xml", 0);
+        ShowScenario("scenary\\calendar_ready.xml", 0);
     } else if (pendingClickCalendar) {
         pendingClickCalendar = false;
-        g_gameSeams.scenarioShow("scenary\\click_calendar.xml", 3);
+        ShowScenario("scenary\\click_calendar.xml", 3);
         if (g_city) g_city->ScrollTo(1024, 0);
     } else if (pendingGameOver) {
         pendingGameOver = false;
-        g_gameSeams.scenarioShow("scenary\\game_over.xml", 0);
+        ShowScenario("scenary\\game_over.xml", 0);
     } else if (pendingMoreChallenge) {
         pendingMoreChallenge = false;
-        g_gameSeams.scenarioShow("scenary\\more_chalenge.xml", 5);
+        ShowScenario("scenary\\more_chalenge.xml", 5);
     } else if (pendingNeedBuildCalendar) {
         pendingNeedBuildCalendar = false;
-        g_gameSeams.scenarioShow("scenary\\need_build_calendar.xml", 2);
+        ShowScenario("scenary\\need_build_calendar.xml", 2);
     }
 }
 
@@ -355,7 +357,7 @@ void CMainMenu::StartFirstPending(bool withCalendarReady) {
 void CMainMenu::CheckIdleState() {
     idleTime = 0;
     if (cityMenu && cityMenuSlidOut && !LevelRunning() && !achievementPopUp && !achievementsDialog &&
-        g_gameSeams.scenarioCanInteract() && !options && !skipMahjongsDialog && !help) {
+        ScenarioCanInteract() && !options && !skipMahjongsDialog && !help) {
         cityMenuSlidOut = false;
         cityMenu->StartShiftIn(cityMenu->shiftLength);
         cityMenu->Show();
@@ -367,9 +369,23 @@ bool CMainMenu::NoDialogOpen() const {
            !skipMahjongsDialog && !help;
 }
 
+void CMainMenu::ShowScenario(const char* file, int type) {
+    if (scenarioHost) scenarioHost->Show(file, type);
+}
+
+bool CMainMenu::ScenarioCanInteract() const { return !scenarioHost || scenarioHost->CanInteract(); }
+
+bool CMainMenu::ScenarioRunning() const { return scenarioHost && scenarioHost->Running(); }
+
+bool CMainMenu::TakeFlag(bool CScenarioHost::*flag) {
+    if (!scenarioHost || !(scenarioHost->*flag)) return false;
+    scenarioHost->*flag = false;
+    return true;
+}
+
 bool CMainMenu::CityClicksAllowed() const {
     return !LevelRunning() && cityMenu && !achievementsDialog && !buyMenu && !achievementPopUp &&
-           !g_gameSeams.scenarioRunning();
+           !ScenarioRunning();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -429,9 +445,9 @@ void CMainMenu::Update(double dt) {
             PlaySample(achievementSample, 0, 1.0);
         }
     }
-    if (g_gameSeams.scenarioTakeAdvanced()) CheckIdleState();
+    if (scenarioHost && scenarioHost->TakeAdvanced()) CheckIdleState();
 
-    if (g_gameSeams.scenarioTakeEnded(1)) {
+    if (TakeFlag(&CScenarioHost::beginEnded)) {
         backToLogoMenu = false;
         if (cityMenu) {
             cityMenu->StartShiftOut();
@@ -439,11 +455,11 @@ void CMainMenu::Update(double dt) {
         }
         return;
     }
-    if (g_gameSeams.scenarioTakeEnded(2) && !Built(1)) {
+    if (TakeFlag(&CScenarioHost::needBuildCalendarEnded) && !Built(1)) {
         if (CPicturesSet* menu = g_buildings ? g_buildings->ShowBuyMenu(1, this) : nullptr) buyMenu = menu;
     }
-    if (g_gameSeams.scenarioTakeEnded(3)) ShowAchievements();
-    if (g_gameSeams.scenarioTakeEnded(5)) {
+    if (TakeFlag(&CScenarioHost::clickCalendarEnded)) ShowAchievements();
+    if (TakeFlag(&CScenarioHost::moreChallengeEnded)) {
         if (!options) {
             options = new COptions;
             options->Show(this, false);
@@ -453,18 +469,16 @@ void CMainMenu::Update(double dt) {
             hint->Create(this, "Hints\\for_bigger_challenge.xml", 0);
         }
     }
-    const bool helpEnded4 = g_gameSeams.scenarioTakeEnded(4);
-    const bool helpEnded6 = g_gameSeams.scenarioTakeEnded(6);
-    if ((helpEnded4 || helpEnded6) && !help) {
+    if (TakeFlag(&CScenarioHost::helpPageEnded) && !help) {
         help = new CHelp;
         help->Show(this, 8, false);
     }
 
     const bool covered = options || LevelRunning() || achievementPopUp || achievementsDialog || help ||
-                         skipMahjongsDialog || !g_gameSeams.scenarioCanInteract();
+                         skipMahjongsDialog || !ScenarioCanInteract();
     if (!cityMenuSlidOut && cityMenu && !LevelRunning() && !achievementPopUp && !achievementsDialog && !options &&
         !skipMahjongsDialog && !help) {
-        if (!g_gameSeams.scenarioRunning() && !buyMenu) idleTime += dt;
+        if (!ScenarioRunning() && !buyMenu) idleTime += dt;
         if (idleTime > 15) {
             cityMenuSlidOut = true;
             cityMenu->StartShiftOut();
@@ -485,7 +499,7 @@ void CMainMenu::Update(double dt) {
         char coins[16];
         std::snprintf(coins, sizeof coins, "%d", g_profiles ? g_profiles->GetCoins() : 0);
         cityMenu->SetItemText(38, coins);
-        g_gameSeams.scenarioUpdate(dt);
+        if (scenarioHost) scenarioHost->Update(dt);
     }
     if (achievementsDialog) UpdateAchievementsDialog(dt);
 }
@@ -526,7 +540,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
     CheckIdleState();
     if (level) level->OnMouseDown(x, y);
     const bool cityClicks = g_buildingStrip && !LevelRunning() && cityMenu && !achievementPopUp &&
-                            !achievementsDialog && !skipMahjongsDialog && !help && !g_gameSeams.scenarioRunning() &&
+                            !achievementsDialog && !skipMahjongsDialog && !help && !ScenarioRunning() &&
                             !(g_city && g_city->autoState != 0);
     bool ended = false;
     if (cityClicks) {
@@ -540,7 +554,7 @@ void CMainMenu::OnMouseDown(double x, double y) {
         }
     }
     if (ended) return;
-    g_gameSeams.ghostsOnClick(x, y);
+    if (g_smallGhosts) g_smallGhosts->OnClick(x, y);
     if (Built(1) && CityClicksAllowed() && !skipMahjongsDialog && !help) {
         if (hint) hint->Close();
         const double cx = x + (g_city ? g_city->scrollX : 0);
@@ -593,11 +607,11 @@ void CMainMenu::OnLogoMenuMessage(int id) {
 
 void CMainMenu::OnCityMenuMessage(int id) {
     const bool guarded = id == 1 || id == 3 || id == 8 || id == 9 || id == 10 || id == 11;
-    if (guarded && (!g_gameSeams.scenarioCanInteract() || popUpDelay > 0 || (g_city && g_city->autoState != 0)))
+    if (guarded && (!ScenarioCanInteract() || popUpDelay > 0 || (g_city && g_city->autoState != 0)))
         return;
     switch (id) {
     case 1:
-        if (PlayAllowed()) {
+        if (CScenarioHost::PlayAllowed()) {
             if (g_soundSystem) g_soundSystem->SetMusic(-1, 1500);
             backToLogoMenu = false;
             cityMenu->StartShiftOut();

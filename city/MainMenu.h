@@ -14,8 +14,8 @@
 #pragma once
 
 #include "city/Achievements.h"
-#include "city/GameSeams.h"
 #include "gui/PicturesSet.h"
+#include "match3/M3Types.h"  // MSG_M3_ENDED, the match-3 level's end
 #include "gui/PuzzleLevel.h"
 
 class CChangeName;
@@ -27,6 +27,8 @@ class CM3;
 class CMhj;
 class CFtd;
 class CSoundSample;
+class CScenarioHost;
+class CMainMenu;
 class CPopupEscape;
 
 extern CMainMenu* g_mainMenu;
@@ -43,7 +45,6 @@ public:
         MSG_HELP_CLOSED = 1031,
         MSG_FTD_ENDED = 1112,
         MSG_MHJ_ENDED = 1114,
-        MSG_M3_ENDED = 1115,
         MSG_BUY_MENU_CLOSED = 2027,
     };
     // At most this many skipped mahjong rows are stepped over in one start (the whole table once), so a
@@ -81,8 +82,9 @@ public:
     // The new-achievement highlights die away once the dialog has been open a while.
     void UpdateAchievementsDialog(double dt);
     void ReturnToCity();
-    // The play rule: building 30 built, or not too many coins held while they can buy a building.
-    static bool PlayAllowed();
+    void ShowScenario(const char* file, int type);
+    bool ScenarioCanInteract() const;
+    bool ScenarioRunning() const;
     // The city menu's progress bar for n built buildings: the visible fraction and how many stage marks
     // (items 40 to 43) show.
     static double ProgressFraction(int builtCount, int& marks);
@@ -104,7 +106,7 @@ public:
     CPopupEscape* achievementPopUpEscape = nullptr;
     CPopupEscape* achievementsEscape = nullptr;
     CPicturesSet* skipMahjongsDialog = nullptr;
-    bool scenarioHostExists = false;  // the scenario player is reached through g_gameSeams
+    CScenarioHost* scenarioHost = nullptr;
     CM3* m3 = nullptr;
     CMhj* mhj = nullptr;
     CFtd* ftd = nullptr;
@@ -153,6 +155,8 @@ private:
     void ShowScrollArrows();
     void ShowProgress();
     bool CityClicksAllowed() const;
+    // Reads and clears one of the scenario host's end flags.
+    bool TakeFlag(bool CScenarioHost::*flag);
     // Deletes a set this menu owns (deferred when inside a message) and clears the pointer first.
     static void DropSet(CPicturesSet*& set);
     CPopupEscape* skipEscape_ = nullptr;  // only for an offer whose file did not load

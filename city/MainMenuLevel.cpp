@@ -15,6 +15,7 @@ CM3LevelResult ReadResult(const CM3* m3) {
     r.movesLimitMode = m3->movesLimitMode;
     r.zhukLevel = m3->zhukLevel;
     r.zhukScared = m3->zhukScared;
+    r.started = !m3->loadFailed;
     return r;
 }
 

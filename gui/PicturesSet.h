@@ -10,7 +10,8 @@
 // Lifetime: the set joins the main window current at its creation (its owner) and leaves that window when
 // deleted; it is kept by its creator, so the window never deletes it. An owner that deletes the set from
 // inside one of its messages goes through CDeferredDelete; after sending 10000 or 10001 the set touches
-// nothing of itself. Only the newest live set (the last of g_picturesSets) takes mouse input.
+// nothing of itself. Only the newest live set (the last of g_picturesSets) takes mouse input, but for
+// newer sets that pass the point on (passesInput) because none of their controls lies under it.
 //
 // Items are kept by value and may move when the list grows: hold ids, not item pointers.
 #pragma once
@@ -219,6 +220,12 @@ public:
     double originX = 0, originY = 0;
     double alpha = 0;
     CMessage* listener = nullptr;
+    // Presses and moves that none of this set's live controls lies under go on to the sets below it, as
+    // if it were not there (a scene that leaves the menu under it usable).
+    uint8_t passesInput = 0;
+
+    // A control of this set (button, touch area, check box, slider) takes the point, in window coordinates.
+    bool HoldsPoint(double windowX, double windowY) const;
 
 private:
     // The id and z rules of every add; returns the appended item (valid until the next add).
@@ -227,7 +234,8 @@ private:
     static void FreeItem(CPictureItem& item);
     // The item's motion and shift offset, as drawing and GetItemShiftOffset use it.
     void ItemOffset(const CPictureItem& item, double& ox, double& oy) const;
-    bool TakesInput() const;
+    // Fully shown, and the newest set but for newer ones that let this point through.
+    bool TakesInput(double windowX, double windowY) const;
     void Report(int id);
     // Slider geometry: the travel's left end and length, and the knob's rectangle.
     static void SliderGeometry(const CPictureItem& item, double& left, double& travel, double& knobX,

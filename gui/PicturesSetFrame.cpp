@@ -193,7 +193,32 @@ void CPicturesSet::Render() {
 // Mouse
 // ---------------------------------------------------------------------------------------------------------
 
-bool CPicturesSet::TakesInput() const { return alpha == 1.0 && !g_picturesSets.empty() && g_picturesSets.back() == this; }
+bool CPicturesSet::HoldsPoint(double windowX, double windowY) const {
+    if (alpha != 1.0) return false;
+    const double x = windowX - originX, y = windowY - originY;
+    for (const CPictureItem& item : items) {
+        switch (item.kind) {
+        case PIK_Button:
+        case PIK_Touch:
+        case PIK_Checkbox:
+        case PIK_Slider:
+            if (item.active && item.Inside(x, y)) return true;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+bool CPicturesSet::TakesInput(double windowX, double windowY) const {
+    if (alpha != 1.0) return false;
+    auto it = std::find(g_picturesSets.begin(), g_picturesSets.end(), this);
+    if (it == g_picturesSets.end()) return false;
+    for (++it; it != g_picturesSets.end(); ++it) {
+        if (!(*it)->passesInput || (*it)->HoldsPoint(windowX, windowY)) return false;
+    }
+    return true;
+}
 
 void CPicturesSet::Report(int itemId) {
     if (listener) listener->OnMessage(itemId, this);
@@ -211,7 +236,7 @@ bool CPicturesSet::SliderHit(CPictureItem& item, double x, double y) {
 
 void CPicturesSet::OnMouseDown(double windowX, double windowY) {
     const double x = windowX - originX, y = windowY - originY;
-    if (!TakesInput() || shiftRunning) return;
+    if (!TakesInput(windowX, windowY) || shiftRunning) return;
     mouseHeld = 1;
     // By index with the count read again: a listener may add or remove items (deleting the set goes
     // through the deferred delete). What a report needs is copied before the listener runs.
@@ -255,7 +280,7 @@ void CPicturesSet::OnMouseDown(double windowX, double windowY) {
 
 void CPicturesSet::OnMouseMove(double windowX, double windowY) {
     const double x = windowX - originX, y = windowY - originY;
-    if (!TakesInput()) return;
+    if (!TakesInput(windowX, windowY)) return;
     for (size_t i = 0; i < items.size(); ++i) {
         CPictureItem& item = items[i];
         if (item.kind == PIK_Button) {

@@ -3,6 +3,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -333,7 +334,9 @@ bool CM3::AddPaletteEntry(const std::string& name, double chance) {
     if (paletteCount >= M3_MAX_PALETTE || chance < 0 || !std::isfinite(chance) || !plat::IsSafeResourceName(name)) return false;
     CM3ItemKind& k = palette[paletteCount++];
     k.name = name;
-    k.chance = chance;
+    // The colour draw scales a single-precision random number by the sum of the chances: capped, ten
+    // chances always add up to a finite number.
+    k.chance = std::min(chance, M3_MAX_CHANCE);
     const std::string main = "graph\\m3\\" + name + ".png";
     k.picture = g_resources ? g_resources->GetTexture(main.c_str(), false) : nullptr;
     if (!k.picture) plat::ShowMessageBox(name.c_str(), "Cannot find item", plat::MB_ICONERROR);
@@ -431,8 +434,19 @@ void CM3::InitLevel(int ordinal) {
     movesLimitMode = g_profiles && g_profiles->IsMovesLimitMode();
     levelLoaded = false;
     loadFailed = true;
+    const std::string failure = LoadAndPopulate(ordinal);
+    ClearSelection();
+    for (CM3Item* item : dyingItems) DeleteItem(item);
+    dyingItems.clear();
+    for (ColumnRun& run : columnRuns) run = ColumnRun{};
+    flowStarted = levelLoaded;
+    SetUpHud();
+    if (loadFailed) EndUnstarted(failure);
+}
+
+std::string CM3::LoadAndPopulate(int ordinal) {
     TiXmlDocument doc;
-    if (!LoadXml("level\\levels.xml", doc)) return;
+    if (!LoadXml("level\\levels.xml", doc)) return "\"level\\levels.xml\" is missing or damaged";
     int number = 0, n = 0;
     for (TiXmlElement* levels = doc.FirstChildElement("Levels"); levels && !number;
          levels = levels->NextSiblingElement("Levels")) {
@@ -444,31 +458,34 @@ void CM3::InitLevel(int ordinal) {
             }
         }
     }
-    if (number > 0 && boardDefLoaded && LoadLevelFile(number)) {
-        double sum = 0;
-        for (int i = 0; i < paletteCount; ++i) sum += palette[i].chance;
-        // Without a colour to draw, no standard piece could be made, nor the board refilled.
-        if (sum > 0) {
-            CentreBoard();
-            for (CM3Cell* cell : cells) {
-                if (cell) CellToScreen(cell->col, cell->row, cell->x, cell->y);
-            }
-            PopulateBoard();
-            levelLoaded = true;
-            loadFailed = false;
-        } else {
-            ClearBoard();
-        }
+    if (number <= 0) return Format("\"level\\levels.xml\" names no level file for level %d", ordinal);
+    if (!boardDefLoaded) return "\"graph\\m3\\border\\board_def.xml\" is missing or damaged";
+    const std::string file = Format("\"level\\%03d.xml\"", number);
+    if (!LoadLevelFile(number)) return file + " is missing or damaged";
+    double sum = 0;
+    for (int i = 0; i < paletteCount; ++i) sum += palette[i].chance;
+    // Without a colour to draw, no standard piece could be made, nor the board refilled.
+    if (!(sum > 0)) return file + " gives no colour to draw the pieces with";
+    CentreBoard();
+    for (CM3Cell* cell : cells) {
+        if (cell) CellToScreen(cell->col, cell->row, cell->x, cell->y);
     }
-    ClearSelection();
-    for (CM3Item* item : dyingItems) DeleteItem(item);
-    dyingItems.clear();
-    for (ColumnRun& run : columnRuns) run = ColumnRun{};
-    flowStarted = levelLoaded;
-    SetUpHud();
+    PopulateBoard();
+    levelLoaded = true;
+    loadFailed = false;
+    return {};
 }
 
-void CM3::PopulateBoard() {
+// The player is told which file failed, and the level ends the way every level ends: its HUD fades out
+// and its owner hears the end, with nothing won. The board of an earlier start (a restart) goes first.
+void CM3::EndUnstarted(const std::string& failure) {
+    ClearBoard();
+    const std::string text = failure + ": level " + std::to_string(levelIndex) + " cannot start.";
+    plat::ShowMessageBox(text.c_str(), "Cannot start the level", plat::MB_ICONERROR);
+    if (hud) hud->Hide(-1);
+}
+
+int CM3::PopulateBoard() {
     animating = true;
     for (int r = 0; r < M3_ROWS; ++r) {
         for (int c = 0; c < M3_COLS; ++c) {
@@ -549,7 +566,12 @@ void CM3::PopulateBoard() {
             if (a[M3A_BombButton]) cell->PlaceMarker(a[M3A_BombButton]);
         }
     }
-    for (int attempt = 0; attempt < 10000; ++attempt) {
+    // Fewer than three colours of real weight deal boards with runs nearly always: such a palette gives
+    // up after a few hundred of them in a row, rather than the level start dealing all 10000.
+    const bool dominated = WeightedColours() < 3;
+    int attempt = 0, boardsWithRuns = 0;
+    while (attempt < 10000) {
+        ++attempt;
         for (int r = M3_ROWS - 1; r >= 0; --r) {
             for (int c = 0; c < M3_COLS; ++c) {
                 CM3Cell* cell = At(c, r);
@@ -560,7 +582,11 @@ void CM3::PopulateBoard() {
         }
         CM3Snapshot snap;
         SnapshotItems(snap);
-        if (FindMatches(snap, nullptr) > 0) continue;
+        if (FindMatches(snap, nullptr) > 0) {
+            if (++boardsWithRuns >= M3_RUN_BOARDS_GIVE_UP && dominated) break;
+            continue;
+        }
+        boardsWithRuns = 0;
         int count = CountPossibleMoves();
         if (count == 0) {
             for (int c = 0; c < M3_COLS; ++c) {
@@ -572,6 +598,15 @@ void CM3::PopulateBoard() {
         }
         if (count > 0) break;
     }
+    return attempt;
+}
+
+int CM3::WeightedColours() const {
+    double sum = 0;
+    for (int i = 0; i < paletteCount; ++i) sum += palette[i].chance;
+    int n = 0;
+    for (int i = 0; i < paletteCount; ++i) n += palette[i].chance > 0.01 * sum;
+    return n;
 }
 
 int CM3::RandomKind(int column) {

@@ -1,12 +1,13 @@
 // M3.h: one match-3 level (CM3, g_m3): the board model, the level files, the set-up, the move rules and
 // match resolution, and the rules of standard pieces, covers, coins, keys and water drops.
 //
-// The level flow (start sequence, play clock, win and lose dialogs, HUD, pause menu) and the board's
-// drawing come later; the places where they plug in are named in one line each below. Until then
-// `Update` is the part of the frame step that runs the board, and a test harness drives it.
+// The level flow (start sequence, play clock, win and lose dialogs, HUD, pause menu: M3Flow.cpp) and the
+// board's drawing (M3Render.cpp) are parts of the same class; `Update` runs the board and then the flow.
 //
-// Failures: a missing or damaged level file or board definition leaves `loadFailed` set and no board;
-// elements of a level file that break the model's bounds are skipped, never written out of bounds.
+// Failures: a level that cannot start (a missing or damaged "level\levels.xml", level file or board
+// definition, a palette with no colour to draw) says which file failed, leaves `loadFailed` set and no
+// board, and ends at once through its HUD's fade-out like any level; elements of a level file that break
+// the model's bounds are skipped, never written out of bounds.
 #pragma once
 
 #include <array>
@@ -22,7 +23,6 @@
 #include "match3/M3Item.h"
 #include "match3/M3Shards.h"
 #include "match3/M3Types.h"
-#include "gui/PicturesSet.h"
 
 class CPicture;
 class CHint;
@@ -114,16 +114,23 @@ public:
     // -----------------------------------------------------------------------------------------------------
     // Set-up
     // -----------------------------------------------------------------------------------------------------
-    // The owner hears 1115 when the level is over and may then delete it.
+    // The owner hears MSG_M3_ENDED when the level is over and may then delete it.
     void Init(CMessage* owner);
     void InitLevel(int ordinal);
+    // Chooses, loads and populates the board; empty when it did, else what failed, naming the file.
+    std::string LoadAndPopulate(int ordinal);
+    // A level that could not start says why and ends at once.
+    void EndUnstarted(const std::string& failure);
     // False when the file is missing or does not parse; elements beyond the model's bounds are skipped.
     bool LoadLevelFile(int number);
     bool LoadBoardDef();
     void LoadGraphics();
     void LoadSounds();
-    void PopulateBoard();
+    // Returns the number of boards dealt before one was kept.
+    int PopulateBoard();
     int RandomKind(int column);
+    // Palette entries that each hold more than a hundredth of the chances.
+    int WeightedColours() const;
     void ClearBoard();
     // The centring of the occupied cells on (512, 378).
     void CentreBoard();
@@ -154,7 +161,7 @@ public:
     void OnMouseMove(double x, double y) override;
     void OnMouseUp(double, double) override { StopDrag(); }
     void StopDrag() { dragging = false; }
-    int EndMessage() const override { return 1115; }
+    int EndMessage() const override { return MSG_M3_ENDED; }
     void ClearSelection() { selected = dragging = false; }
     void DoSwap(int c1, int r1, int c2, int r2);
     void SnapshotItems(CM3Snapshot& snap) const;
@@ -305,6 +312,8 @@ public:
     void SlideBonusesIntoMatches(const CM3Mask& mask, bool force);
     void OpenComboHint(int type, double x, double y);
     std::list<CM3Projectile*> projectiles;
+    // The cells a blast (and the blasts it sets off) has cleared, for the rules run once it is over.
+    CM3Mask blastMask{};
     int bonusesUsed = 0;
     bool comboHint[4] = {};
     bool hintWaiting = false;
@@ -383,8 +392,6 @@ public:
     CPicture* icePicture = nullptr;
     CPicture* disableFirePicture = nullptr;
     CPicture* markerPictures[2] = {};
-    bool hoverOn = false;
-    int hoverCol = 0, hoverRow = 0;
 
     // -----------------------------------------------------------------------------------------------------
     // Level flow (M3Flow.cpp)

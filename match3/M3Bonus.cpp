@@ -19,8 +19,6 @@
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
 
-CM3Mask g_blastMask{};
-
 const CM3Blast5 g_blastPatterns[2] = {
     {{{0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}}},
     {{{0, 0, 1, 0, 0}, {0, 1, 1, 1, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}}},
@@ -256,7 +254,7 @@ void CM3BonusItem::Activate(bool queue, bool nested) {
 void CM3BonusItem::Explode(int pattern, bool nested) {
     CM3* level = g_m3;
     if (!level) return;
-    if (!nested) g_blastMask.fill(0);
+    if (!nested) level->blastMask.fill(0);
     const CM3Blast5 m = M3_BlastReach(level->BlastSurroundings(col, row), pattern);
     auto untouchable = [](const CM3Item* it) {
         if (!it) return false;
@@ -317,16 +315,16 @@ void CM3BonusItem::Explode(int pattern, bool nested) {
             if (!m[i][j]) continue;
             const int c = col + i - 2, r = row + j - 2;
             const CM3Cell* cell = level->At(c, r);
-            if (!cell->item || (i == 2 && j == 2) || cell->item->hit) g_blastMask[M3Index(c, r)] = 1;
+            if (!cell->item || (i == 2 && j == 2) || cell->item->hit) level->blastMask[M3Index(c, r)] = 1;
         }
     }
     if (nested) return;
-    level->UpdateCoinsAfterMatch(g_blastMask, true);
-    level->SlideKeysIntoMatches(g_blastMask, true);
-    level->SlideBonusesIntoMatches(g_blastMask, true);
-    level->SpreadFire(g_blastMask, false);
-    level->WakeZhuksNearMatches(g_blastMask);
-    level->FireCannons(g_blastMask);
+    level->UpdateCoinsAfterMatch(level->blastMask, true);
+    level->SlideKeysIntoMatches(level->blastMask, true);
+    level->SlideBonusesIntoMatches(level->blastMask, true);
+    level->SpreadFire(level->blastMask, false);
+    level->WakeZhuksNearMatches(level->blastMask);
+    level->FireCannons(level->blastMask);
     level->BoardChanged();
 }
 

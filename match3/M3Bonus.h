@@ -111,4 +111,3 @@ extern const CM3Blast5 g_blastPatterns[2];
 // The cells of pattern 1 or 2 that the walls, holes and blockers around the centre let the blast reach.
 CM3Blast5 M3_BlastReach(const std::array<std::array<CM3BlastCell, 5>, 5>& around, int pattern);
 
-extern CM3Mask g_blastMask;

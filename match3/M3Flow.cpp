@@ -1,6 +1,6 @@
 // M3Flow.cpp: a match-3 level from its first frame to its end: the start sequence, the play clock, the
 // win and lose rules, the HUD and pause menu, the intro hints, the end dialogs and what their buttons do to
-// the profile, the fly-out, the achievement pop-up, and message 1115 to the owner.
+// the profile, the fly-out, the achievement pop-up, and the end message (MSG_M3_ENDED) to the owner.
 //
 // Every dialog is a picture set whose listener is the level. Dialogs are deleted the deferred way from
 // inside their own fade-out message; each pointer is nulled at once, so no message reaches a dead set.
@@ -19,12 +19,16 @@
 #include "media/ScenePlayer.h"
 #include "media/Scene2D.h"
 #include "runtime/Globals.h"
+#include "runtime/Profile.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/SoundSample.h"
 #include "runtime/SoundSystem.h"
 
 namespace {
+
+// The label of the level-complete dialog's time row when the level had no limit.
+constexpr int CompleteTimeLabelId = 38;
 
 double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 float RandomFloat(float lo, float hi) { return g_hge ? g_hge->Random_Float(lo, hi) : lo; }
@@ -126,15 +130,16 @@ void CM3::DeleteHint() {
 // Limits
 // ---------------------------------------------------------------------------------------------------------
 
-// A level that names no limit (0 or less) plays without one, even in a challenge mode.
+// A level that names no limit (0 or less) plays without one, even in a challenge mode. The limit and the
+// player's added moves or seconds may both come from hand-edited files: their sum stays inside an int.
 int CM3::MovesAllowed() const {
     if (!movesLimitMode || movesLimit <= 0) return 0;
-    return movesLimit + (g_profiles ? g_profiles->GetAddedMoves() : 0);
+    return CProfile::AddClamped(movesLimit, g_profiles ? g_profiles->GetAddedMoves() : 0);
 }
 
 double CM3::TimeAllowed() const {
     if (!timedMode || timeLimit <= 0) return 0;
-    return timeLimit + (g_profiles ? g_profiles->GetAddedTime() : 0);
+    return CProfile::AddClamped(timeLimit, g_profiles ? g_profiles->GetAddedTime() : 0);
 }
 
 bool CM3::BoardFrozen() const { return hintWaiting || comboHint[0] || comboHint[1] || comboHint[2] || comboHint[3]; }
@@ -185,7 +190,8 @@ void CM3::UpdateFlow(double dt) {
         if (startTime >= 1) {
             startTime = 1;
             startLock = false;
-            if (g_soundSystem && !restarted) g_soundSystem->SetMusic(2, 1500);
+            // Every start asks for the level music, a restart too: the end dialogs have faded it out.
+            if (g_soundSystem) g_soundSystem->SetMusic(2, 1500);
             restarted = false;
             const IntroHint* intro = GameCompleted() ? nullptr : FindIntroHint(levelIndex);
             if (intro) {
@@ -255,6 +261,8 @@ void CM3::UpdateFlow(double dt) {
             // Without a scene to wait for, the results show at once.
             completeRevealed = true;
             for (int id : {1, 2, 3, 10, 11, 12, 13, 28, 14, 15, 16, 17, 18, 5}) completeDialog->FadeInItem(id, 0.5);
+            // A level without limits shows only its time played (28), under a label of its own.
+            if (TimeAllowed() <= 0 && MovesAllowed() <= 0) completeDialog->FadeInItem(CompleteTimeLabelId, 0.5);
             completeDialog->FadeOutItem(35, 1.0);
             completeDialog->FadeInItem(36, 1.0);
         }
@@ -460,7 +468,7 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
     }
     if (source && source == hud) {
         if (id == CPicturesSet::FadedOutId) {
-            if (owner) owner->OnMessage(1115, nullptr);
+            if (owner) owner->OnMessage(MSG_M3_ENDED, nullptr);
             return 0;
         }
         if (startLock) return 0;

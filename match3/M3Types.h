@@ -16,6 +16,14 @@ constexpr int M3_COLS = 15;
 constexpr int M3_ROWS = 13;
 constexpr int M3_CELLS = M3_COLS * M3_ROWS;
 constexpr int M3_MAX_PALETTE = 10;
+// The largest chance a palette entry keeps; the draw works in single precision.
+constexpr double M3_MAX_CHANCE = 1e6;
+// Boards with runs dealt in a row after which the set-up keeps the last one, for a palette of fewer than
+// three weighted colours.
+constexpr int M3_RUN_BOARDS_GIVE_UP = 300;
+
+// What a level sends its owner once it is over, its HUD faded out; the owner then deletes it.
+constexpr int MSG_M3_ENDED = 1115;
 
 inline constexpr bool M3OnBoard(int col, int row) { return col >= 0 && col < M3_COLS && row >= 0 && row < M3_ROWS; }
 inline constexpr int M3Index(int col, int row) { return col * M3_ROWS + row; }

@@ -11,24 +11,25 @@
 #include "city/BuildingStrip.h"
 #include "city/Buildings.h"
 #include "city/City.h"
-#include "city/GameSeams.h"
+#include "city/SmallGhosts.h"
 #include "gui/PictureSetSupport.h"
 #include "runtime/Profiles.h"
 
 // What buying asked of the city (a scroll to the site, read from the real city) and of the walking ghosts.
 struct CCityCalls {
-    static inline std::vector<std::string> ghosts;
-    static void NoteBought(int n) { ghosts.push_back("ghosts " + std::to_string(n)); }
-    // "scroll <target> <effect id>" while the city scrolls to a bought building, then the ghosts' notes.
+    // "scroll <target> <effect id>" while the city scrolls to a bought building, then the visit the ghosts
+    // were told of.
     static std::vector<std::string> Of(const CCity& city) {
         std::vector<std::string> calls;
         if (city.buildingAppearing && city.autoState == 1)
             calls.push_back("scroll " + std::to_string(int(city.autoTo)) + " " + std::to_string(city.autoTargetId));
-        calls.insert(calls.end(), ghosts.begin(), ghosts.end());
+        if (const CSmallGhost* g = g_smallGhosts ? g_smallGhosts->Ghost(0) : nullptr; g && g->pendingBuilding)
+            calls.push_back("ghosts " + std::to_string(g->pendingBuilding));
         return calls;
     }
     static void Clear(CCity& city) {
-        ghosts.clear();
+        for (int i = 0; g_smallGhosts && i < CSmallGhosts::GhostCount; ++i)
+            if (g_smallGhosts->ghosts[i]) g_smallGhosts->ghosts[i]->pendingBuilding = 0;
         city.autoState = 0;
         city.buildingAppearing = false;
     }
@@ -41,8 +42,10 @@ protected:
         g_profiles->AddProfile("Ann", false);
         g_profiles->SelectProfile(0);
         g_city = &city;
+        // Three ghosts that stand nowhere: they only hear of the buildings bought.
+        g_smallGhosts = new CSmallGhosts;
+        for (CSmallGhost*& g : g_smallGhosts->ghosts) g = new CSmallGhost(g_smallGhosts);
         CCityCalls::Clear(city);
-        g_gameSeams.ghostsNoteBoughtBuilding = &CCityCalls::NoteBought;
         for (const char* mark : {"graph\\i\\iFace_blng_ok.png", "graph\\i\\iFace_blng_lock.png"}) AddPicture(mark, 32, 32);
     }
     ~CBuildingsTest() override {
@@ -51,7 +54,8 @@ protected:
         for (CPicturesSet* set : std::vector<CPicturesSet*>(g_picturesSets)) delete set;
         delete g_buildings;
         g_buildings = nullptr;
-        ResetGameSeams();
+        delete g_smallGhosts;
+        g_smallGhosts = nullptr;
         g_city = nullptr;
         delete g_profiles;
         g_profiles = nullptr;

@@ -18,6 +18,8 @@
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/MainMenu.h"
+#include "city/RunSupport.h"
+#include "city/ScenarioHost.h"
 #include "engine/hge.h"
 #include "gui/Hint.h"
 #include "match3/M3.h"
@@ -101,17 +103,14 @@ void RunProgram(CRunVideo& video, plat::CScriptedClock& clock, int lastFrame) {
 
 TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
-                  fs::copy_options::overwrite_existing, ignored);
-    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
-    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+    runsupport::PrepareGameFolder(folders);
     {
         // A player a few coins short of the first building: only a won level can pay for it.
         CProfiles seed;
         seed.AddProfile("Ada", false);
         seed.SelectProfile(0);
         seed.SetCoins(SeededCoins);
+        seed.ClearInitStatus();  // the introduction is behind this player
         ASSERT_TRUE(seed.Save());
     }
 
@@ -120,14 +119,14 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     // -----------------------------------------------------------------------------------------------------
     int price = 0, builtItem = 0, plotItem = 0, coinsWon = -1, moves = 0;
     bool levelStarted = false, levelWon = false, stripClicked = false, buyMenuSeen = false, buyClicked = false;
-    bool scrolledToSite = false, buildingShown = false, affordableBefore = true;
+    bool scrolledToSite = false, buildingShown = false, affordableBefore = true, calendarAsked = false;
     int coinsAfter = -1, levelFrames = 0;
     {
         plat::CSdlVideo sdl;
         plat::CScriptedClock clock;
         CRunVideo video(&sdl, &clock);
         for (int frame : {30, 70, 220}) video.MoveAndClickLogicalAt(frame, 512, 384);
-        int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0;
+        int logoSince = -1, citySince = -1, backSince = -1, buyMenuSince = -1, boughtAt = -1, nextInput = 0, nextAnswer = 0;
         video.onFrame = [&](int frame) {
             CMainMenu* menu = g_game ? g_game->mainMenu : nullptr;
             if (!menu) return;
@@ -173,14 +172,24 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
             if (backSince < 0 && menu->cityMenu && g_buildingStrip) {
                 backSince = frame;
                 coinsWon = g_profiles->GetCoins();
-            }
-            if (!stripClicked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
-                const CBuildingRecord& first = *g_buildings->Record(1);
-                price = first.price;
-                for (const CBuildingItem& item : first.items) {
-                    if (item.type == 0 && !builtItem) builtItem = item.id;
-                    if (item.type == 1 && !plotItem) plotItem = item.id;
+                if (const CBuildingRecord* first = g_buildings ? g_buildings->Record(1) : nullptr) {
+                    price = first->price;
+                    for (const CBuildingItem& item : first->items) {
+                        if (item.type == 0 && !builtItem) builtItem = item.id;
+                        if (item.type == 1 && !plotItem) plotItem = item.id;
+                    }
                 }
+            }
+            // After the first level the calendar's scene (behind the level's achievement) asks for building 1
+            // and, answered, opens its buy menu.
+            CScenarioHost* host = menu->scenarioHost;
+            if (backSince >= 0 && frame >= nextAnswer && runsupport::AnswerScene(video, frame)) {
+                if (host && host->Running() && !calendarAsked) Shot("buy_run_calendar_scene.png");
+                calendarAsked = calendarAsked || (host && host->Running());
+                nextAnswer = frame + 20;
+            }
+            if (!stripClicked && !calendarAsked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
+                const CBuildingRecord& first = *g_buildings->Record(1);
                 Shot("buy_run_city_before.png");
                 // Building 1 leads the strip and the level's coins pay for it: its icon takes a click.
                 EXPECT_LT(first.iconRect[0], first.iconRect[2]);
@@ -215,8 +224,8 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
     ASSERT_TRUE(levelStarted) << "Play started no level";
     ASSERT_TRUE(levelWon) << "after " << moves << " moves, " << levelFrames << " frames";
     ASSERT_GT(coinsWon, SeededCoins);
-    ASSERT_TRUE(stripClicked);
-    ASSERT_TRUE(buyMenuSeen) << "the strip's click opened no buy menu";
+    ASSERT_TRUE(stripClicked || calendarAsked);
+    ASSERT_TRUE(buyMenuSeen) << "no buy menu opened";
     ASSERT_TRUE(buyClicked);
     EXPECT_TRUE(scrolledToSite) << "the city did not scroll to the bought building";
     EXPECT_NE(builtItem, 0);

@@ -15,7 +15,6 @@
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
 #include "gui/PopupTestSupport.h"
 #include "media/ParticleSystem.h"
@@ -94,14 +93,12 @@ protected:
         g_profiles->AddProfile("Wren", false);
         g_profiles->SelectProfile(0);
         g_profiles->SetCityPosition(0);
-        ResetGameSeams();
         hge->Random_Seed(1234);
     }
     ~CityWeather() override {
         delete g_game;
         delete g_buildings;
         g_buildings = nullptr;
-        ResetGameSeams();
         g_firstLogoMenu = 1;
     }
 
@@ -561,6 +558,7 @@ TEST_F(CityWeather, TheMenusCityClickTakesACoinGhost) {
                                  "</ElementsList>";
     for (const char* f : {"dialogs\\logomenu.xml", "dialogs\\citymenu.xml"}) drawing.AddFile(f, menuFile);
     g_profiles->SetRandomCoinStatus(2, true);
+    g_profiles->ClearInitStatus();  // no introduction holds the city's clicks
     CGameGUI gui;
     ASSERT_TRUE(gui.Start());
     g_game->mainMenu->ShowCityMenu();
@@ -639,7 +637,7 @@ TEST_F(CityWeather, AMatch3EndDrawsNewWeatherAndRefreshesTheCoinGhosts) {
         ASSERT_NE(menu->m3, nullptr);
         g_profiles->SetRandomCoinStatus(int(seed % 10), true);
         Game_Srand(seed);
-        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+        menu->OnMessage(MSG_M3_ENDED, nullptr);
         Frames(1);
         EXPECT_TRUE(Burning(g_city->citySet, 600 + int(seed % 10))) << seed;
         // The weather the seed draws, and what shows agrees with it.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,16 +61,16 @@ const TextCase Cases[] = {
     {"new_name_title", "dialogs\\new_name.xml", "A new player", 0, 2},
     {"players_title", "dialogs\\change_name.xml", "Players", 0, 2},
     {"welcome", "dialogs\\logomenu.xml", "WELCOME: Penny", 6, 2},
-    {"player_spring", "dialogs\\citymenu.xml", "Penny", 6, 1},
-    {"player_summer", "dialogs\\citymenu.xml", "Penny", 6, 2},
-    {"player_winter", "dialogs\\citymenu.xml", "Penny", 6, 4},
-    {"player_start", "dialogs\\citymenu.xml", "Penny", 6, 0},
     {"help_quick_start", "helps\\8.xml", "Quick start", 0, 2, "helps\\help_back.xml"},
     {"help_rule", "helps\\8.xml", "Swap two neighbouring gems to make a row of three.", 0, 2, "helps\\help_back.xml"},
     {"help_store", "helps\\8.xml", "Pyramid patience", 0, 2, "helps\\help_back.xml"},
     {"build_first", "scenary\\build_something.xml", "Build before you play on", 0, 2},
     {"exit_line", "dialogs\\exit_confirm.xml", "Leave Quillmoor for now?", 0, 2},
     {"options_line", "dialogs\\options.xml", "Sound effects", 0, 2},
+    {"player_summer", "dialogs\\citymenu.xml", "Penny", 6, 2},
+    {"player_spring", "dialogs\\citymenu.xml", "Penny", 6, 1},
+    {"player_winter", "dialogs\\citymenu.xml", "Penny", 6, 4},
+    {"player_start", "dialogs\\citymenu.xml", "Penny", 6, 0},
 };
 
 class DemoContrast : public ::testing::Test {
@@ -86,13 +87,19 @@ TEST_F(DemoContrast, MenuTextsStandOutFromWhatIsBehindThem) {
     ASSERT_TRUE(run.resourcesLoaded);
     ASSERT_TRUE(g_widgetManager->OpenMainWindow("dialogs\\game.txt", nullptr));
     std::filesystem::create_directories(QM_ARTIFACT_DIR);
+    // The city behind is loaded again only when the season changes: its pictures are the slow part.
+    std::unique_ptr<CPicturesSet> city;
+    int citySeason = -1;
     for (const TextCase& c : Cases) {
         SCOPED_TRACE(c.name);
-        CPicturesSet* city = nullptr;
-        if (c.citySeason >= 0) {
-            city = new CPicturesSet(nullptr, 5);
-            ASSERT_TRUE(city->Load(("graph\\city\\" + std::to_string(c.citySeason) + ".xml").c_str()));
-            city->Show(0);
+        if (c.citySeason != citySeason) {
+            city.reset();
+            citySeason = c.citySeason;
+            if (c.citySeason >= 0) {
+                city = std::make_unique<CPicturesSet>(nullptr, 5);
+                ASSERT_TRUE(city->Load(("graph\\city\\" + std::to_string(c.citySeason) + ".xml").c_str()));
+                city->Show(0);
+            }
         }
         CPicturesSet* under = nullptr;
         if (c.under) {
@@ -107,7 +114,7 @@ TEST_F(DemoContrast, MenuTextsStandOutFromWhatIsBehindThem) {
         set->SetShiftState(false, 1.0);
         set->StartShiftIn(set->shiftLength);
         set->Show(0);
-        for (int i = 0; i < 120; ++i) g_widgetManager->Update(1.0f / 60.0f);
+        for (int i = 0; i < 40; ++i) g_widgetManager->Update(1.0f / 20.0f);
         CPictureItem* item = c.id ? set->FindItem(c.id) : nullptr;
         for (size_t i = 0; !item && i < set->ItemCount(); ++i) {
             if (set->ItemAt(i).text == c.text) item = &set->ItemAt(i);
@@ -126,7 +133,6 @@ TEST_F(DemoContrast, MenuTextsStandOutFromWhatIsBehindThem) {
         EXPECT_GE(ratio, 4.5) << "\"" << c.text << "\" in " << c.file;
         delete set;
         delete under;
-        delete city;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "city/Buildings.h"
 #include "city/MainMenu.h"
+#include "city/ScenarioHost.h"
 #include "match3/M3TestSupport.h"
 #include "platform/Files.h"
 #include "runtime/Profiles.h"
@@ -73,7 +74,7 @@ TEST_P(DemoEconomy, ANewPlayerFinishesTheTownWithoutBeingStuck) {
     int levels = 0, ghosts = 0;
     // Far more levels than the town costs at the smallest pay: a loop that never ends is a fault too.
     for (int step = 0; step < 20000 && !g_buildings->IsBuilt(BUILDING_COUNT); ++step) {
-        const bool play = CMainMenu::PlayAllowed();
+        const bool play = CScenarioHost::PlayAllowed();
         const int buy = (spending == Spending::Eager || !play) ? Choice(spending) : 0;
         ASSERT_TRUE(play || buy) << "stuck with " << g_profiles->GetCoins() << " coins after " << levels << " levels";
         if (buy) {

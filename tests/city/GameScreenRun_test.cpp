@@ -30,60 +30,18 @@
 #include "support/EngineHarness.h"
 #include "support/RunVideo.h"
 #include "support/TestFolders.h"
+#include "city/RunSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The board stands still: nothing falls, swaps, breaks or flies.
-bool Quiet(const CM3& m) {
-    for (const CM3Cell* cell : m.cells) {
-        if (!cell) continue;
-        if (cell->incoming || cell->refillDelay > 0 || cell->blasted) return false;
-        if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
-    }
-    return m.dyingItems.empty() && m.projectiles.empty() && !m.animating && !m.startLock;
-}
-
-// The swap that makes a run nearest to a coin, as a player going for the coins would choose it; false
-// when the board has none.
-bool FindMove(CM3& m, int& c1, int& r1, int& c2, int& r2) {
-    int best = -1;
-    for (int c = 0; c < M3_COLS; ++c) {
-        for (int r = 0; r < M3_ROWS; ++r) {
-            for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                if (!m.CanSwap(c, r, c + dc, r + dr) || !m.SwapWouldMatch(c, r, c + dc, r + dr)) continue;
-                int nearest = 99;
-                for (int i = 0; i < M3_CELLS; ++i) {
-                    const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
-                    if (p && p->kind == M3K_COIN)
-                        nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
-                }
-                if (100 - nearest > best) {
-                    best = 100 - nearest;
-                    c1 = c, r1 = r, c2 = c + dc, r2 = r + dr;
-                }
-            }
-        }
-    }
-    return best >= 0;
-}
+using namespace runsupport;
 
 TEST(GameScreenRun, LogoLoadingFirstNameCityFirstLevelAndBack) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
-                  fs::copy_options::overwrite_existing, ignored);
-    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
-    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+    runsupport::PrepareGameFolder(folders);
 
     plat::CSdlVideo sdl;
     plat::CScriptedClock clock;
@@ -98,10 +56,11 @@ TEST(GameScreenRun, LogoLoadingFirstNameCityFirstLevelAndBack) {
 
     std::map<std::string, int> firstSeen;
     std::string typed;
-    bool cityMenuSeen = false, cityScrolled = false;
-    double scrollFrom = 0;
+    bool cityMenuSeen = false, beginSeen = false;
+    int nextAnswer = 0, answers = 0;
     int coinsBefore = 0, levelBefore = 0, coinsPlaced = 0, coinsAfter = -1, moves = 0;
-    int nextInput = 0, playShotAt = -1, backAt = -1;
+    int playShotAt = -1, backAt = -1;
+    CLevelPlayer player;
     bool levelSeen = false, continued = false, won = false;
     auto shot = [](const char* name) {
         g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str());
@@ -117,54 +76,30 @@ TEST(GameScreenRun, LogoLoadingFirstNameCityFirstLevelAndBack) {
         // The logo menu's "To the Town" button, clicked once the menu has slid in.
         if (frame == 400) video.ClickLogicalAt(frame + 1, 512, 328);
         if (menu && menu->cityMenu && !firstSeen.count("city")) firstSeen["city"] = frame;
-        if (menu && menu->cityMenu && g_city && frame == 480) {
+        // The introduction plays as soon as the city menu opens: its answers clicked as they fade in.
+        if (menu && menu->scenarioHost && menu->scenarioHost->Running() && menu->scenarioHost->type == 1) beginSeen = true;
+        if (frame >= nextAnswer && AnswerScene(video, frame)) {
+            ++answers;
+            nextAnswer = frame + 20;
+        }
+        if (menu && menu->cityMenu && g_city && firstSeen.count("city") && frame == firstSeen["city"] + 90) {
             cityMenuSeen = true;
             shot("game_screen_city_menu.png");
-            // The mouse at the town's right side scrolls it.
-            scrollFrom = g_city->scrollX;
-            video.MoveLogicalAt(frame + 1, 1010, 360);
-        }
-        if (frame == 555 && g_city) {
-            cityScrolled = g_city->scrollX > scrollFrom + 100;
-            shot("game_screen_city_scrolled.png");
-            // Back to the middle of the town, then Play.
-            video.MoveLogicalAt(frame + 1, 512, 600);
             coinsBefore = g_profiles->GetCoins();
             levelBefore = g_profiles->GetLevel();
         }
-        if (frame == 570) video.ClickLogicalAt(frame + 1, 917, 705);
         CM3* level = menu ? menu->m3 : nullptr;
         if (level) {
             levelSeen = true;
-            if (level->hint && level->hint->kind == 0 && level->hint->set && level->hint->set->alpha == 1.0 &&
-                frame >= nextInput) {
-                // A player reads the hint and clicks it away.
-                video.ClickLogicalAt(frame + 1, 512, 384);
-                nextInput = frame + 4;
-            } else if (level->completeDialog) {
-                if (!continued && level->completeRevealed && level->completeDialog->GetItemAlpha(1) >= 1.0 &&
-                    level->completeCount == 25) {
-                    shot("game_screen_level_complete.png");
-                    won = level->won;
-                    coinsPlaced = level->coinsPlaced;
-                    const CPictureItem* b = level->completeDialog->FindItem(1);
-                    video.ClickLogicalAt(frame + 1, (b->hitX1 + b->hitX2) / 2.0 + level->completeDialog->originX,
-                                         (b->hitY1 + b->hitY2) / 2.0 + level->completeDialog->originY);
-                    continued = true;
-                }
-            } else if (frame >= nextInput && level->levelLoaded && level->CoinsLeft() > 0 && Quiet(*level)) {
-                int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-                if (FindMove(*level, c1, r1, c2, r2)) {
-                    double x1, y1, x2, y2;
-                    level->CellToScreen(c1, r1, x1, y1);
-                    level->CellToScreen(c2, r2, x2, y2);
-                    video.ClickLogicalAt(frame + 1, x1 + level->cellW / 2.0, y1 + level->cellH / 2.0);
-                    video.ClickLogicalAt(frame + 3, x2 + level->cellW / 2.0, y2 + level->cellH / 2.0);
-                    ++moves;
-                    if (moves == 1) playShotAt = frame + 30;
-                }
-                nextInput = frame + 6;
-            }
+            const int movesBefore = player.moves;
+            player.Step(video, frame, *level, [&] {
+                shot("game_screen_level_complete.png");
+                won = level->won;
+                coinsPlaced = level->coinsPlaced;
+            });
+            continued = player.continued;
+            moves = player.moves;
+            if (moves == 1 && movesBefore == 0) playShotAt = frame + 30;
         }
         if (frame == playShotAt) shot("game_screen_match3_play.png");
         if (continued && menu && !menu->m3 && menu->cityMenu && backAt < 0) backAt = frame;
@@ -186,8 +121,10 @@ TEST(GameScreenRun, LogoLoadingFirstNameCityFirstLevelAndBack) {
     EXPECT_GT(firstSeen["logo"], 314);
     ASSERT_TRUE(firstSeen.count("city"));
     EXPECT_TRUE(cityMenuSeen);
-    EXPECT_TRUE(cityScrolled);
-    // The first level, played from the city's Play to its complete dialog, and Continue back to the town
+    // The introduction, answered page by page, starts the first level by itself when it ends.
+    EXPECT_TRUE(beginSeen);
+    EXPECT_GE(answers, 7);
+    // The first level, played to its complete dialog, and Continue back to the town
     // with the coins it placed and the next level, in the file too.
     EXPECT_TRUE(levelSeen);
     ASSERT_TRUE(continued) << moves << " moves";

@@ -14,14 +14,17 @@
 #include "city/EnterName.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
+#include "city/Buildings.h"
+#include "city/ScenarioHost.h"
+#include "city/SmallGhosts.h"
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
 #include "match3/M3.h"
 #include "modes/Ftd.h"
 #include "modes/Mhj.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "runtime/Profile.h"
 
 namespace {
@@ -56,11 +59,9 @@ protected:
                                 "\" fname=\"panel.png\" x=\"0\" y=\"0\"/></ElementsList>");
         drawing.AddFile("level\\levels.xml", "<Levels><Level/><Level/><Level/></Levels>");
         g_profiles->Load();
-        ResetGameSeams();
     }
     ~GameScreen() override {
         delete g_game;
-        ResetGameSeams();
         g_firstLogoMenu = 1;
     }
     // The button's centre in the set that takes the mouse: every button of ButtonsFile is 100 x 40.
@@ -73,6 +74,24 @@ protected:
     void Type(int key, int chr = 0) { g_widgetManager->OnInputEvent(Event(INPUT_KEYDOWN, key, 0, 0, 0, chr)); }
     void TypeText(const char* text) {
         for (const char* p = text; *p; ++p) Type(std::isalpha(static_cast<unsigned char>(*p)) ? std::toupper(*p) : *p, *p);
+    }
+    // A level table of 30 match-3 rows, each naming one level file that starts a small board of three
+    // colours; the profiles read the table again.
+    void AddPlayableLevel() {
+        drawing.AddFile("graph\\m3\\border\\board_def.xml", "<Layout CellW=\"64\" CellH=\"64\"/>");
+        std::string table = "<Levels>";
+        for (int i = 0; i < 30; ++i) table += "<Level number=\"7\"/>";
+        drawing.AddFile("level\\levels.xml", table + "</Levels>");
+        g_profiles->LoadLevelList();
+        std::string board = "<Level><Item fname=\"g0\"/><Item fname=\"g1\"/><Item fname=\"g2\"/>";
+        for (int r = 0; r < 5; ++r) {
+            board += "<Line num=\"" + std::to_string(r) + "\">";
+            for (int c = 0; c < 5; ++c)
+                board += "<Cell num=\"" + std::to_string(c) + (r == 4 && c == 2 ? "\" Coin=\"1\"/>" : "\" AnyItem=\"1\"/>");
+            board += "</Line>";
+        }
+        drawing.AddFile("level\\007.xml", board + "</Level>");
+        for (const char* g : {"graph\\m3\\g0.png", "graph\\m3\\g1.png", "graph\\m3\\g2.png"}) AddPicture(g, 64, 64);
     }
     CGame* StartGame() {
         EXPECT_TRUE(gui.Start());
@@ -333,7 +352,7 @@ TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
     CMainMenu menu;
     menu.Init(&owner);
     const int level = g_profiles->GetLevel();
-    for (int id : {CMainMenu::MSG_M3_ENDED, CMainMenu::MSG_MHJ_ENDED, CMainMenu::MSG_FTD_ENDED})
+    for (int id : {int(MSG_M3_ENDED), int(CMainMenu::MSG_MHJ_ENDED), int(CMainMenu::MSG_FTD_ENDED)})
         menu.OnMessage(id, nullptr);
     EXPECT_EQ(g_profiles->GetLevel(), level);
     EXPECT_TRUE(owner.heard.empty());
@@ -343,6 +362,7 @@ TEST_F(GameScreen, LevelEndMessagesWithoutTheirLevelAreIgnored) {
 TEST_F(GameScreen, PlayRuleTable) {
     g_profiles->AddProfile("C", false);
     g_profiles->SelectProfile(0);
+    g_buildings = new CBuildings;
     struct Case {
         int coins, builtOf29;
         bool building30;
@@ -369,14 +389,17 @@ TEST_F(GameScreen, PlayRuleTable) {
         CBuildings buildings;
         g_buildings = &buildings;
         buildings.Load();
-        EXPECT_EQ(CMainMenu::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built, price " << c.freePrice;
+        EXPECT_EQ(CScenarioHost::PlayAllowed(), c.allowed) << c.coins << " coins, " << c.builtOf29 << " built, price " << c.freePrice;
         g_buildings = nullptr;
     }
+    delete g_buildings;
+    g_buildings = nullptr;
 }
 
 TEST_F(GameScreen, TheMenusDestructorDeletesWhatItOwnsAndClearsTheGlobals) {
     g_profiles->AddProfile("D", false);
     g_profiles->SelectProfile(0);
+    g_profiles->ClearInitStatus();  // no introduction holds the city menu's buttons
     const size_t setsBefore = g_picturesSets.size();
     CMainMenu* menu = new CMainMenu;
     menu->Init(&owner);
@@ -405,6 +428,8 @@ protected:
     CityRules() {
         g_profiles->AddProfile("S", false);
         g_profiles->SelectProfile(0);
+        // A player who has seen the introduction: the city menu opens without begin.xml.
+        g_profiles->ClearInitStatus();
     }
 };
 
@@ -539,33 +564,26 @@ TEST_F(CityRules, CityMenuArrowsFollowWhereTheCityCanScroll) {
 
 namespace {
 
-std::vector<std::string>* g_order = nullptr;
-double g_lastCityTime = 0;
-
-// The city's update shows in its clock: "city" goes into the order when the clock has moved since the
-// last note.
-void NoteUpdate(const char* who) {
-    if (g_city && g_city->totalTime != g_lastCityTime) {
-        g_order->push_back("city");
-        g_lastCityTime = g_city->totalTime;
-    }
-    if (who) g_order->push_back(who);
-}
-
+// The menu runs first (its scenario asks the city for a scroll, which the city's own update of the same
+// frame already moves), the city next, the ghosts last (a season loaded by the city's update gets the
+// ghost's picture back at once, shown by the ghost's update of that frame).
 TEST_F(CityRules, TheGameWidgetUpdatesMenuThenCityThenGhosts) {
-    std::vector<std::string> order;
-    g_order = &order;
-    g_gameSeams.scenarioUpdate = [](double) { NoteUpdate("menu"); };
-    g_gameSeams.ghostsExist = [] { return true; };
-    g_gameSeams.ghostsUpdate = [](double) { NoteUpdate("ghosts"); };
+    drawing.AddFile("scenary\\scroll.xml", "<ElementsList/><Scenary><Action type=\"wait\" id=\"560\"/></Scenary>");
     CGame* game = StartGame();
     game->mainMenu->ShowCityMenu();
-    g_lastCityTime = g_city->totalTime;
-    order.clear();
     Frames(1);
-    NoteUpdate(nullptr);
-    g_order = nullptr;
-    EXPECT_EQ(order, (std::vector<std::string>{"menu", "city", "ghosts"}));
+    game->mainMenu->scenarioHost->Show("scenary\\scroll.xml", 0);
+    CSmallGhost* ghost = g_smallGhosts->Ghost(0);
+    ghost->unlocked = ghost->allowedInCity = true;
+    ghost->cityAlpha = 1;
+    ghost->visibility = 1;
+    g_city->SetSeason(-1);
+    Frames(1);
+    EXPECT_EQ(g_city->autoState, 1);
+    EXPECT_GT(g_city->autoTime, 0) << "the city ran before the menu asked";
+    CPictureItem* item = g_city->citySet->FindItem(CSmallGhost::ItemIdBase);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->alpha, 0) << "the ghosts ran before the city loaded the season";
 }
 
 TEST_F(CityRules, TheMouseNearASideScrollsTheCityOnlyInTheTownBand) {
@@ -649,6 +667,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelStarts,
 // The level's end: deleted once its message has returned, the city menu back with the menu music, and
 // after building 30 every fourth end moves the city on a season.
 TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheSeason) {
+    AddPlayableLevel();
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->ShowCityMenu();
@@ -658,9 +677,10 @@ TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheS
         menu->cityMenuSlidOut = true;
         menu->StartLevel();
         ASSERT_NE(menu->m3, nullptr);
+        ASSERT_TRUE(menu->m3->levelLoaded);
         {
             CDeferredDelete::CPass pass;  // the level is delivering its own last message
-            menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+            menu->OnMessage(MSG_M3_ENDED, nullptr);
             EXPECT_EQ(menu->m3, nullptr);
             EXPECT_NE(g_m3, nullptr) << "deleted inside its own message";
         }
@@ -672,6 +692,71 @@ TEST_F(CityRules, TheMatch3EndDeletesTheLevelReturnsToTheCityAndCountsTowardTheS
     }
 }
 
+// A level that cannot start says which file failed and ends as every level ends, its HUD faded out and
+// its end message heard: from the city's Play the player is back at the city menu, with nothing booked
+// (no achievement, no scenario, no step toward the next season) and the profile on the same level.
+struct UnstartableCase {
+    const char* what;
+    const char* named;  // the file the message names
+    const char* file;   // the file damaged
+    const char* text;   // its text, or null to remove it
+};
+
+class UnstartableLevel : public CityRules, public ::testing::WithParamInterface<UnstartableCase> {};
+
+TEST_P(UnstartableLevel, EndsBackAtTheCityMenuWithNothingBooked) {
+    const UnstartableCase& c = GetParam();
+    plat::SetHeadlessMessageBoxes(true);
+    AddPlayableLevel();
+    if (c.text) drawing.AddFile(c.file, c.text);
+    else drawing.RemoveFile(c.file);
+    // Booking would be seen: past level 27 every end raises achievement 6, and the fourth end after
+    // building 30 moves the season.
+    for (int i = 0; i < 40 && g_profiles->GetLevel() <= 27; ++i) g_profiles->NextLevel();
+    ASSERT_GT(g_profiles->GetLevel(), 27);
+    g_profiles->SetBuilding(30, 1);
+    g_profiles->SetAchievement(2, 1);  // building 30's own award would cover the city menu
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    menu->levelsSinceSeason = 3;
+    const int level = g_profiles->GetLevel(), season = g_profiles->GetSeason();
+    Frames(80);
+    ASSERT_NE(menu->cityMenu, nullptr);
+    ::testing::internal::CaptureStderr();
+    Press(1);  // Play
+    // The city menu fades out, the level starts, says what failed and ends; the city menu comes back.
+    bool left = false, back = false;
+    for (int f = 0; f < 600 && !back; ++f) {
+        Frames(1);
+        left = left || menu->cityMenu->alpha == 0;
+        back = left && !menu->m3 && menu->cityMenu->alpha == 1.0;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(back) << "the city menu did not come back";
+    EXPECT_EQ(g_m3, nullptr);
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_FALSE(menu->cityMenuSlidOut);
+    EXPECT_EQ(g_soundSystem->currentType, 1);
+    EXPECT_EQ(g_profiles->GetAchievement(6), 0);
+    EXPECT_FALSE(menu->pendingAchievement6);
+    EXPECT_EQ(menu->levelsSinceSeason, 3);
+    EXPECT_EQ(g_profiles->GetSeason(), season);
+    EXPECT_EQ(g_profiles->GetLevel(), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnstartableLevel,
+    ::testing::Values(
+        UnstartableCase{"NoLevelList", "level\\levels.xml", "level\\levels.xml", nullptr},
+        UnstartableCase{"LevelFileMissing", "level\\007.xml", "level\\007.xml", nullptr},
+        UnstartableCase{"LevelFileMalformed", "level\\007.xml", "level\\007.xml", "<Level><Line num=\"0\"><Cell"},
+        UnstartableCase{"NoColourToDraw", "level\\007.xml", "level\\007.xml",
+                        "<Level><Item fname=\"g0\" chance=\"0\"/><Line num=\"0\"><Cell num=\"0\" AnyItem=\"1\"/>"
+                        "<Cell num=\"1\" Coin=\"1\"/></Line></Level>"}),
+    [](const ::testing::TestParamInfo<UnstartableCase>& info) { return std::string(info.param.what); });
+
 }  // namespace
 
 namespace {
@@ -681,6 +766,7 @@ std::vector<std::string>* g_shown = nullptr;
 // What the level reports decides the awards: a level won in timed mode with no bonus fired gives 13 at
 // once and 14 after it.
 TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
+    AddPlayableLevel();
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->ShowCityMenu();
@@ -691,7 +777,7 @@ TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
     menu->m3->timedMode = true;
     {
         CDeferredDelete::CPass pass;
-        menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+        menu->OnMessage(MSG_M3_ENDED, nullptr);
     }
     EXPECT_EQ(g_profiles->GetAchievement(13), 1);
     EXPECT_EQ(menu->lastAchievementShown, 13);
@@ -703,9 +789,6 @@ TEST_F(CityRules, TheMatch3EndAwardsWhatTheLevelReports) {
 TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
     std::vector<std::string> shown;
     g_shown = &shown;
-    g_gameSeams.scenarioShow = [](const char* file, int type) {
-        g_shown->push_back(std::string(file) + "/" + std::to_string(type));
-    };
     CGame* game = StartGame();
     CMainMenu* menu = game->mainMenu;
     menu->pendingAchievement13 = menu->pendingAchievement12 = menu->pendingClickCalendar = true;
@@ -716,8 +799,10 @@ TEST_F(CityRules, PendingItemsFollowOneAnotherAsEachPopUpFadesOut) {
         if (menu->achievementPopUp) shown.push_back("a" + std::to_string(menu->lastAchievementShown));
     }
     g_shown = nullptr;
-    EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13", "scenary\\click_calendar.xml/3"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"a12", "a13"}));
     EXPECT_EQ(menu->achievementPopUp, nullptr);
+    EXPECT_TRUE(menu->scenarioHost->Running());
+    EXPECT_EQ(menu->scenarioHost->type, 3);
     EXPECT_EQ(g_city->autoState, 1);
     EXPECT_EQ(g_city->autoTo, 1024);
     EXPECT_EQ(g_profiles->GetAchievement(12), 1);
@@ -758,33 +843,39 @@ TEST_F(CityRules, TheExitConfirmationsYesEndsTheEngineLoopAndNoClosesIt) {
 
 namespace {
 
-std::vector<std::pair<int, CPicturesSet*>>* g_panHeard = nullptr;
-CPicturesSet* g_panSet = nullptr;
+// The pan moves the city with or without a scene; with one it fades the scene's items 700 to 702 and
+// its 764 and 765 answer the scene's waits.
+TEST_F(CityRules, ThePanRunsWithOrWithoutAScenarioAndAnswersItsWaits) {
+    drawing.AddFile("scenary\\pan.xml",
+                    "<ElementsList><Texture id=\"700\" fname=\"panel.png\" x=\"0\" y=\"0\" alpha=\"0\"/>"
+                    "<Texture id=\"701\" fname=\"panel.png\" x=\"0\" y=\"50\" alpha=\"0\"/></ElementsList>"
+                    "<Scenary><Action type=\"wait\" id=\"764\"/><Action type=\"wait\" id=\"1000\"/>"
+                    "<Action type=\"wait\" id=\"765\"/><Action type=\"wait\" id=\"99\"/></Scenary>");
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(1);
+    g_city->panState = 1;
+    Frames(64 * 3);
+    ASSERT_EQ(g_city->panState, 3);
+    EXPECT_LT(g_city->scrollX, 1024);  // panning on from the middle
+    g_city->panState = 4;
+    Frames(64 * 3);
+    EXPECT_EQ(g_city->panState, 0);
 
-TEST_F(CityRules, ThePanRunsWithOrWithoutTheScenariosSetAndSendsWithThatSet) {
-    std::vector<std::pair<int, CPicturesSet*>> heard;
-    g_panHeard = &heard;
-    g_gameSeams.scenarioMessage = [](int id, CPicturesSet* source) { g_panHeard->emplace_back(id, source); };
-    g_gameSeams.scenarioSet = [] { return g_panSet; };
-    CCity city;
-    city.LoadResources();
-    for (CPicturesSet* script : {static_cast<CPicturesSet*>(nullptr), new CPicturesSet(&owner)}) {
-        g_panSet = script;
-        heard.clear();
-        city.panState = 1;
-        for (int i = 0; i < 64 * 3; ++i) city.Update(1.0 / 64);
-        ASSERT_EQ(city.panState, 3);
-        ASSERT_FALSE(heard.empty());
-        EXPECT_EQ(heard[0], std::make_pair(764, script));
-        EXPECT_LT(city.scrollX, 1024);  // panning on from the middle
-        city.panState = 4;
-        for (int i = 0; i < 64 * 3; ++i) city.Update(1.0 / 64);
-        EXPECT_EQ(city.panState, 0);
-        EXPECT_EQ(heard.back(), std::make_pair(765, script));
-        delete script;
-    }
-    g_panSet = nullptr;
-    g_panHeard = nullptr;
+    menu->scenarioHost->Show("scenary\\pan.xml", 0);
+    CDialog& d = menu->scenarioHost->dialog;
+    Frames(2);
+    EXPECT_EQ(g_city->panState, 2) << "the wait started the pan";
+    Frames(64 * 2 + 8);
+    EXPECT_EQ(g_city->panState, 3);
+    EXPECT_EQ(d.index, 1) << "764 answered the wait";
+    EXPECT_GT(d.set->GetItemAlpha(701), 0);
+    Frames(64 * 7 + 8);
+    EXPECT_EQ(d.index, 2) << "the pan's tick after 7 s";
+    Frames(64 * 3);
+    EXPECT_EQ(g_city->panState, 0);
+    EXPECT_EQ(d.index, 3) << "765 once the pan has stopped";
 }
 
 }  // namespace
@@ -878,7 +969,7 @@ TEST_F(CityRules, TheStripScrollsBackToTheFirstFreeBuildingAfterALevel) {
     menu->StartLevel();
     ASSERT_NE(menu->m3, nullptr);
     g_buildingStrip->offset = g_buildingStrip->target = 540;
-    menu->OnMessage(CMainMenu::MSG_M3_ENDED, nullptr);
+    menu->OnMessage(MSG_M3_ENDED, nullptr);
     EXPECT_EQ(g_buildingStrip->offset, 0);
     EXPECT_EQ(g_buildingStrip->target, 0);
 }

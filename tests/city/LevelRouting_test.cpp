@@ -9,7 +9,6 @@
 #include "city/City.h"
 #include "city/Game.h"
 #include "city/GameGUI.h"
-#include "city/GameSeams.h"
 #include "city/MainMenu.h"
 #include "gui/DeferredDelete.h"
 #include "gui/PopupTestSupport.h"
@@ -56,7 +55,7 @@ protected:
         g_profiles->Load();
         g_profiles->AddProfile("R", false);
         g_profiles->SelectProfile(0);
-        ResetGameSeams();
+        g_profiles->ClearInitStatus();  // no introduction covers the city menu
         EXPECT_TRUE(gui.Start());
         // The town's clicks are seen where they open the calendar's achievements.
         g_profiles->SetBuilding(1, 1);
@@ -67,7 +66,6 @@ protected:
     }
     ~LevelRouting() override {
         delete g_game;
-        ResetGameSeams();
         g_firstLogoMenu = 1;
     }
     // Runs the given level as the menu's running one.

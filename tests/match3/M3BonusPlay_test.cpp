@@ -74,10 +74,10 @@ TEST_F(M3BonusPlay, ABlastTreatsEachKindOfCellByTheEffectTable) {
     EXPECT_FALSE(m.At(0, 3)->blasted);
     EXPECT_FALSE(m.ItemAt(5, 5)->hit);
     // The joined mask holds the hit cells of both blasts, not the spared ones.
-    EXPECT_EQ(g_blastMask[M3Index(3, 3)], 1);
-    EXPECT_EQ(g_blastMask[M3Index(1, 4)], 1);
-    EXPECT_EQ(g_blastMask[M3Index(1, 3)], 0);
-    EXPECT_EQ(g_blastMask[M3Index(2, 2)], 0);
+    EXPECT_EQ(m.blastMask[M3Index(3, 3)], 1);
+    EXPECT_EQ(m.blastMask[M3Index(1, 4)], 1);
+    EXPECT_EQ(m.blastMask[M3Index(1, 3)], 0);
+    EXPECT_EQ(m.blastMask[M3Index(2, 2)], 0);
     EXPECT_TRUE(m.CheckPieceOwnership());
 }
 

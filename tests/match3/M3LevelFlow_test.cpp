@@ -10,12 +10,14 @@
 #include "gui/Hint.h"
 #include "gui/WidgetManager.h"
 #include "match3/M3.h"
+#include "platform/Audio.h"
 #include "platform/MessageBox.h"
 #include "platform/Video.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/RenderList.h"
 #include "runtime/ResourceCache.h"
+#include "runtime/SoundSystem.h"
 #include "support/EngineRun.h"
 
 namespace {
@@ -46,6 +48,9 @@ protected:
     }
     ~M3LevelFlow() override {
         level.reset();
+        delete g_soundSystem;
+        g_soundSystem = nullptr;
+        plat::SetAudioForTests(nullptr);
         g_widgetManager->CloseAll();
         delete g_widgetManager;
         g_widgetManager = nullptr;
@@ -90,6 +95,13 @@ protected:
             if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
         }
         return level->dyingItems.empty() && level->projectiles.empty() && !level->animating && !level->startLock;
+    }
+    bool Sliding() const {
+        for (const CM3Cell* cell : level->cells) {
+            const CM3Item* p = cell ? cell->item : nullptr;
+            if (p && p->kind == M3K_COIN && static_cast<const CM3CoinItem*>(p)->sliding) return true;
+        }
+        return false;
     }
     // The swap that makes a run nearest to a coin; false when the board has none.
     bool MakeMove(bool nearCoins) {
@@ -136,6 +148,21 @@ protected:
         set->OnMouseUp(0, 0);
     }
 
+    // The sound system on the headless device, for the tests that follow the music.
+    void StartSound() {
+        plat::SetAudioForTests(&audio);
+        g_soundSystem = new CSoundSystem;
+        g_soundSystem->Init();
+    }
+    // The music last asked for: while a fade-out runs, the type that follows it.
+    static int MusicAsked() {
+        std::lock_guard<std::mutex> hold(g_soundSystem->lock);
+        const int state = g_soundSystem->musicState;
+        const bool waiting = state == CSoundSystem::MUSIC_FADING_OUT || state == CSoundSystem::MUSIC_ENDED;
+        return waiting ? g_soundSystem->pendingType : g_soundSystem->currentType;
+    }
+
+    plat::CHeadlessAudio audio;
     plat::CSdlVideo sdl;
     CEngineRun run;
     CRecordingOwner owner;
@@ -172,6 +199,9 @@ TEST_F(M3LevelFlow, TheFirstLevelIsWonAndContinueBooksTheCoinsAndTheNextLevel) {
     ASSERT_TRUE(FramesUntil([&] { return level->completeDialog && level->completeRevealed; }, 1200));
     EXPECT_TRUE(level->won);
     EXPECT_TRUE(FramesUntil([&] { return level->completeDialog->GetItemAlpha(1) >= 1.0 && level->completeCount == 25; }, 600));
+    // Played without limits, the time row shows under its own label.
+    EXPECT_EQ(level->completeDialog->GetItemAlpha(38), 1.0);
+    EXPECT_EQ(level->completeDialog->GetItemAlpha(15), 0.0);  // the limits' row label is gone
     Frame("m3_level_complete.png");
     const int coins = level->coinsPlaced + g_profiles->GetCoins(), moves = level->moves;
     // Two presses in one frame act once.
@@ -192,15 +222,23 @@ TEST_F(M3LevelFlow, TheFirstLevelIsWonAndContinueBooksTheCoinsAndTheNextLevel) {
     ASSERT_TRUE(reread.SelectProfile(0));
     EXPECT_EQ(reread.GetCoins(), coins);
     EXPECT_EQ(reread.GetLevel(), g_profiles->GetLevel());
+    // The best result went in before the save that moved the player on.
+    int savedTime = -1, savedMoves = -1;
+    EXPECT_TRUE(reread.GetLevelBest(1, &savedTime, &savedMoves));
+    EXPECT_EQ(savedMoves, moves);
+    EXPECT_EQ(savedTime, bestTime);
 }
 
-TEST_F(M3LevelFlow, AMovesLimitedLevelIsLostAndRetried) {
+TEST_F(M3LevelFlow, AMovesLimitedLevelIsLostAndRetriedWithItsMusic) {
     ASSERT_TRUE(run.initiated);
+    StartSound();
     g_profiles->SetMovesLimitMode(true);
     level = std::make_unique<CM3>();
     level->Init(&owner);
     level->InitLevel(4);
     ASSERT_TRUE(level->levelLoaded);
+    ASSERT_TRUE(FramesUntil([&] { return !level->startLock; }, 200));
+    EXPECT_EQ(MusicAsked(), 2);
     ASSERT_GT(level->MovesAllowed(), 0);
     const int addedBefore = g_profiles->GetAddedMoves();
     level->movesLimit = 2;  // a short limit keeps the test brief; the rule is the same
@@ -210,6 +248,7 @@ TEST_F(M3LevelFlow, AMovesLimitedLevelIsLostAndRetried) {
     }
     ASSERT_TRUE(FramesUntil([&] { return level->failedDialog != nullptr; }, 1200));
     EXPECT_FALSE(level->won);
+    EXPECT_EQ(MusicAsked(), -1);  // the dialog fades the music out
     EXPECT_GT(g_profiles->GetAddedMoves(), addedBefore);  // bonus moves at once, retry or not
     for (int f = 0; f < 40; ++f) Frame();
     Frame("m3_level_failed.png");
@@ -220,7 +259,9 @@ TEST_F(M3LevelFlow, AMovesLimitedLevelIsLostAndRetried) {
     EXPECT_TRUE(FramesUntil([&] { return level->restarted; }, 200));
     EXPECT_EQ(level->moves, 0);
     EXPECT_FALSE(level->gameOver);
+    EXPECT_EQ(MusicAsked(), -1);
     EXPECT_TRUE(FramesUntil([&] { return !level->startLock && level->failedDialog == nullptr; }, 200));
+    EXPECT_EQ(MusicAsked(), 2);  // the retried level plays its music again
     Frame("m3_flow_retried.png");
     EXPECT_TRUE(owner.heard.empty());
 }
@@ -239,17 +280,22 @@ void TakeTheCoins(CM3& m) {
 
 }  // namespace
 
-TEST_F(M3LevelFlow, ReplayPlaysTheLevelAgainAndBooksNothing) {
+TEST_F(M3LevelFlow, ReplayPlaysTheLevelAgainWithItsMusicAndBooksNothing) {
     ASSERT_TRUE(run.initiated);
+    StartSound();
     level = std::make_unique<CM3>();
     level->Init(&owner);
     level->InitLevel(2);
     ASSERT_TRUE(level->levelLoaded);
     ASSERT_TRUE(FramesUntil([&] { return Quiet() && !level->DialogOpen(); }, 600));
+    Frame("m3_flow_half_coins.png");
     ASSERT_TRUE(MakeMove(true));
+    // The move's run and any half coin it set sliding are over before the coins go.
+    ASSERT_TRUE(FramesUntil([&] { return Quiet() && !Sliding(); }, 600));
     TakeTheCoins(*level);
     ASSERT_TRUE(FramesUntil([&] { return level->completeDialog && level->completeRevealed; }, 1500));
     const int coins = g_profiles->GetCoins(), levelBefore = g_profiles->GetLevel();
+    EXPECT_EQ(MusicAsked(), -1);  // the fanfare's dialog fades the music out
     Press(level->completeDialog, 2);
     Press(level->completeDialog, 1);  // Continue in the same frame comes too late
     EXPECT_FALSE(level->continueChosen);
@@ -262,6 +308,7 @@ TEST_F(M3LevelFlow, ReplayPlaysTheLevelAgainAndBooksNothing) {
     EXPECT_EQ(g_profiles->GetLevel(), levelBefore);
     EXPECT_FALSE(g_profiles->GetLevelBest(2, nullptr, nullptr));
     EXPECT_TRUE(FramesUntil([&] { return !level->startLock && !level->completeDialog; }, 300));
+    EXPECT_EQ(MusicAsked(), 2);
     EXPECT_TRUE(owner.heard.empty());
 }
 

@@ -69,6 +69,9 @@ TEST_F(M3Moves, ARunWaitsForAPieceAboutToLandBesideIt) {
         {"diagonal on to the right", {"_____", "111_2", "2121_"}, 1, false, nullptr},
         {"diagonal blocked by a wall below", {"_____", "111_2", "2121_"}, 1, true,
          [](CM3& m) { m.At(4, 1)->attrs[M3A_BottomWall] = 1; }},
+        {"diagonal on to the left, under the run's end", {"____", "111_", "21_2"}, 1, false, nullptr},
+        {"diagonal left blocked by the end's bottom wall", {"____", "111_", "21_2"}, 1, true,
+         [](CM3& m) { m.At(2, 1)->attrs[M3A_BottomWall] = 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -100,6 +103,21 @@ TEST_F(M3Moves, ARunWaitsForAPieceAboutToLandBesideIt) {
     CM3Snapshot snap;
     m.SnapshotItems(snap);
     EXPECT_EQ(m.FindMatches(snap, nullptr), 0);
+    // It stands when that piece can move on diagonally beside the run's top.
+    DeleteItem(m.At(2, 1)->item);
+    m.At(2, 1)->item = nullptr;
+    m.SnapshotItems(snap);
+    CM3Mask mask{};
+    EXPECT_GT(m.FindMatches(snap, &mask), 0);
+    EXPECT_EQ(mask[M3Index(1, 1)], 1);
+    // In the board's last row a run beside a piece about to land always waits.
+    CM3& low = BareLevel();
+    Board(low, {"2323", "111_"}, 0, M3_ROWS - 2);
+    auto* landing = new CM3StandartItem;
+    landing->colour = 1;
+    low.At(3, M3_ROWS - 1)->incoming = landing;
+    low.SnapshotItems(snap);
+    EXPECT_EQ(low.FindMatches(snap, nullptr), 0);
 }
 
 TEST_F(M3Moves, TheLongerRunIsResolvedOnceThePieceHasLanded) {
@@ -356,6 +374,40 @@ TEST_F(M3Moves, GravityFillsHolesAroundWallsAndFromSpawnCells) {
     EXPECT_TRUE(m.CheckPieceOwnership());
 }
 
+// The diagonal pulls of gravity: the upper-left cell is asked before the upper-right one, and a water drop
+// falls only straight down. The empty cell (1, 1) sits under a fixed stone, which neither falls nor waits.
+TEST_F(M3Moves, DiagonalPullsTryTheUpperLeftFirstAndNeverTakeADrop) {
+    struct Case {
+        const char* label;
+        bool leftDrop, rightDrop;
+        int from;  // the column the piece in (1, 1) comes from, -1 none
+    };
+    const Case cases[] = {
+        {"both sides hold pieces: the upper-left goes", false, false, 0},
+        {"a drop on the upper-left: the upper-right goes", true, false, 2},
+        {"drops on both sides: nothing comes", true, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CM3& m = BareLevel();
+        Board(m, {"020", "3_4"});
+        auto* stone = Put(m, 1, 0, new CM3StoneItem);
+        stone->subtype = 1;
+        CM3Item* left = c.leftDrop ? Put(m, 0, 0, new CM3KapljaItem) : m.ItemAt(0, 0);
+        CM3Item* right = c.rightDrop ? Put(m, 2, 0, new CM3KapljaItem) : m.ItemAt(2, 0);
+        m.ApplyGravity();
+        CM3Item* in = m.At(1, 1)->incoming;
+        EXPECT_EQ(in, c.from == 0 ? left : c.from == 2 ? right : nullptr);
+        EXPECT_TRUE(m.CheckPieceOwnership());
+    }
+    // A drop above an empty cell falls straight into it.
+    CM3& m = BareLevel();
+    Board(m, {"0", "_"});
+    CM3Item* drop = Put(m, 0, 0, new CM3KapljaItem);
+    m.ApplyGravity();
+    EXPECT_EQ(m.At(0, 1)->incoming, drop);
+}
+
 TEST_F(M3Moves, SpawnCells) {
     CM3& m = BareLevel();
     Board(m, {"__._", "____", "._.."});
@@ -369,6 +421,12 @@ TEST_F(M3Moves, SpawnCells) {
     EXPECT_FALSE(m.IsSpawnCell(2, 1));   // upper-left (1, 0) exists without a wall, left exists without wall
     m.At(1, 1)->attrs[M3A_RightWall] = 1;
     EXPECT_TRUE(m.IsSpawnCell(2, 1));    // now the left cell's wall closes it off
+    // Under a hole with no cell to its left, the upper-left cell feeds it diagonally: no spawn. With a
+    // hole on the upper left too nothing can feed it: a spawn.
+    CM3& n = BareLevel();
+    Board(n, {"_..", ".__"});
+    EXPECT_FALSE(n.IsSpawnCell(1, 1));
+    EXPECT_TRUE(n.IsSpawnCell(2, 1));
 }
 
 TEST_F(M3Moves, TheMoveCountStopsAtFiveAndSeesOnlyTheTutorialSwap) {

@@ -49,6 +49,9 @@ TEST_F(M3Pieces, CoversBreakNextToRunsUnlessAWallOrFogStandsBetween) {
         {"leaf in fog", M3K_LEAF, 2, [](CM3& m) { m.At(1, 1)->fogged = true; }, false},
         {"leaf with a ladybug", M3K_LEAF, 2, [](CM3& m) { m.At(1, 1)->zhukPresent = true; }, false},
         {"stone is never broken by a run", M3K_STONE, 0, nullptr, false},
+        // The run's chained piece only loses its chain and leaves the run's mask: nothing breaks beside it.
+        {"box under the run's chained piece", M3K_BOX, 0,
+         [](CM3& m) { static_cast<CM3StandartItem*>(m.ItemAt(1, 0))->chained = true; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -136,6 +139,14 @@ TEST_F(M3Pieces, CoinStatesNextToARun) {
     m.At(1, 0)->attrs[M3A_BottomWall] = 1;
     m.ResolveMatches();
     EXPECT_FALSE(coin->hit);
+    // So does the chain of the run's piece above it: that piece stays and leaves the run's mask.
+    CM3& n = BareLevel();
+    Board(n, {"111", "232"});
+    CM3CoinItem* under = Coin(n, 1, 1, 1);
+    static_cast<CM3StandartItem*>(n.ItemAt(1, 0))->chained = true;
+    n.ResolveMatches();
+    EXPECT_TRUE(n.ItemAt(0, 0)->hit);
+    EXPECT_FALSE(under->hit);
 }
 
 TEST_F(M3Pieces, HalfCoinsJoinAndStopWhenThePartnerChanges) {

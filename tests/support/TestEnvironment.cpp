@@ -1,7 +1,8 @@
 // TestEnvironment.cpp: what every test run needs before the first test starts.
 //
 // Real frames run on SDL's offscreen video driver (OpenGL through Mesa, no X server) and sound on the
-// dummy audio driver, unless the caller chose other drivers; Mesa rasterises on two threads.
+// dummy audio driver, unless the caller chose other drivers; Mesa rasterises on two threads (on the
+// calling thread under the sanitizers).
 #include <cstdlib>
 
 namespace {
@@ -9,9 +10,15 @@ namespace {
 const bool g_environmentSet = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check stops every thread at exit; llvmpipe's rasteriser threads, still winding down then,
+    // have made it crash on a loaded machine. Under the sanitizers Mesa draws on the calling thread.
+    setenv("LP_NUM_THREADS", "0", 0);
+#else
     // ctest runs many test processes at once: llvmpipe's one rasteriser thread per core in each of
     // them would only fight over the machine.
     setenv("LP_NUM_THREADS", "2", 0);
+#endif
     return true;
 }();
 
@@ -27,9 +34,9 @@ const bool g_environmentSet = [] {
 // driver's module and suppressed by it.
 namespace {
 const bool g_driverHeld = [] {
-    // The leak check stops every thread at exit; llvmpipe's rasteriser threads, still winding down then,
-    // have made it crash on a loaded machine. Under the sanitizers Mesa draws on the calling thread.
-    setenv("LP_NUM_THREADS", "0", 0);
+    // The EGL vendor library that the offscreen driver opens keeps its display's blocks the same way.
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0", "libEGL_mesa.so.0"})
+        if (dlopen(path, RTLD_LAZY | RTLD_NODELETE)) break;
     for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
         if (dlopen(path, RTLD_LAZY | RTLD_NODELETE)) return true;
     return false;

@@ -310,8 +310,8 @@ bool MakeLeaves(const std::string& out) {
 void PaintCoin(CDemoImage& img, double phase, Rgb gold, int side = 0) {
     const double w = std::fmax(0.12, std::fabs(std::cos(phase)));
     const Shape disc = [w, side](double u, double v) {
-        if (side < 0 && u > 0.02) return false;
-        if (side > 0 && u < -0.02) return false;
+        if (side < 0 && u > 0.2) return false;
+        if (side > 0 && u < -0.2) return false;
         return (u / w) * (u / w) + v * v < 0.70 * 0.70;
     };
     PaintShadow(img, disc, 0.3);
@@ -324,9 +324,21 @@ void PaintCoin(CDemoImage& img, double phase, Rgb gold, int side = 0) {
         PaintGem(img, tail, Scale(gold, 1.2), 0.8, 0, 0, -1, 1.0, false);
     }
     if (side != 0) {
+        // A half is broken along a zigzag, both halves along the same one, with a dark edge at the
+        // break: even side by side, two halves never read as one whole coin.
         for (int y = 0; y < img.Height(); ++y) {
+            const double phase = std::fmod(y / 10.0, 1.0);
+            const double cut = img.Width() / 2.0 + 4.0 * (phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
             for (int x = 0; x < img.Width(); ++x) {
-                if ((side < 0) == (x >= img.Width() / 2)) img.At(x, y) = DemoRgba{};
+                const double inside = side < 0 ? cut - (x + 0.5) : (x + 0.5) - cut;
+                DemoRgba& p = img.At(x, y);
+                if (inside < 0) {
+                    p = DemoRgba{};
+                } else if (inside < 2.5 && p.a > 0) {
+                    p.r = uint8_t(p.r * 0.35);
+                    p.g = uint8_t(p.g * 0.30);
+                    p.b = uint8_t(p.b * 0.25);
+                }
             }
         }
     }

@@ -371,6 +371,12 @@ bool MakePopups(const std::string& out, CTextPainter& text) {
         ok = img.SavePng(out, "graph\\popup\\hint_panel.png") && ok;
     }
     {
+        // The intro hints of the first levels stand beside the board, in the screen's right margin.
+        CDemoImage img(212, 300);
+        Panel(img, 6, 6, 206, 294);
+        ok = img.SavePng(out, "graph\\popup\\hint_panel_side.png") && ok;
+    }
+    {
         CDemoImage img(1024, 768);
         for (int y = 0; y < 768; ++y)
             for (int x = 0; x < 1024; ++x) img.At(x, y) = DemoRgba{0, 0, 0, 150};
