@@ -188,9 +188,10 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                 calendarAsked = calendarAsked || (host && host->Running());
                 nextAnswer = frame + 20;
             }
+            // The town as the player comes back to it, whichever way building 1 is then asked for.
+            if (backSince >= 0 && frame == backSince + 150) Shot("buy_run_city_before.png");
             if (!stripClicked && !calendarAsked && backSince >= 0 && frame == backSince + 150 && g_buildings) {
                 const CBuildingRecord& first = *g_buildings->Record(1);
-                Shot("buy_run_city_before.png");
                 // Building 1 leads the strip and the level's coins pay for it: its icon takes a click.
                 EXPECT_LT(first.iconRect[0], first.iconRect[2]);
                 video.MoveAndClickLogicalAt(frame + 1, (first.iconRect[0] + first.iconRect[2]) / 2, (first.iconRect[1] + first.iconRect[3]) / 2);
