@@ -63,11 +63,12 @@ int PaintTextBlock(CDemoImage& img, const std::string& text, double cx, double t
 
 // Each pixel from shade(x, y, c), which writes a straight-alpha r, g, b, a in 0..1 into c (left at 0 for
 // nothing), supersampled 3 x 3: for pictures described by distance fields rather than polygons.
+// samples x samples per pixel (3 unless asked).
 template <class Shade>
-CDemoImage PaintSupersampled(int w, int h, Shade shade) {
+CDemoImage PaintSupersampled(int w, int h, Shade shade, int samples = 3) {
     auto byte = [](double v) { return uint8_t((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0 + 0.5); };
     CDemoImage img(w, h);
-    constexpr int SS = 3;
+    const int SS = samples;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double r = 0, g = 0, b = 0, a = 0;

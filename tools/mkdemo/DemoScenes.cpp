@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tools/mkdemo/DemoImage.h"
+#include "tools/mkdemo/DemoPaint.h"
 #include "tools/mkdemo/MkDemo.h"
 #include "tools/mkdemo/SceneFile.h"
 
@@ -20,43 +21,14 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-uint8_t Byte(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
 // Each pixel from shade(x, y) in 0..size, supersampled 4 x 4; shade gives straight-alpha r, g, b, a in 0..1.
 template <class Shade>
 CDemoImage Paint(int size, Shade shade) {
-    CDemoImage img(size, size);
-    constexpr int SS = 4;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < SS; ++sy)
-                for (int sx = 0; sx < SS; ++sx) {
-                    double c[4] = {0, 0, 0, 0};
-                    shade(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS, c);
-                    r += c[0] * c[3];
-                    g += c[1] * c[3];
-                    b += c[2] * c[3];
-                    a += c[3];
-                }
-            const double n = SS * SS;
-            DemoRgba& p = img.At(x, y);
-            p.a = Byte(a / n);
-            if (a > 0) {
-                p.r = Byte(r / a);
-                p.g = Byte(g / a);
-                p.b = Byte(b / a);
-            }
-        }
-    return img;
+    return PaintSupersampled(size, size, shade, 4);
 }
 
-void Set(double* c, double r, double g, double b, double a) {
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
+void Set(double* c, double r, double g, double b, double a) { PaintSetRgba(c, r, g, b, a); }
 
 // A gold ring with a bevel lit from the top left, a faceted blue gem inside and a warm halo outside.
 CDemoImage Emblem() {
