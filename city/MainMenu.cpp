@@ -45,6 +45,14 @@ void RenderBuildingStripCallback() {
     if (g_buildingStrip) g_buildingStrip->Render(CMainMenu::stripOffsetY);
 }
 
+// The set hears the mouse again before every set opened after it: the newest live set is the one on top.
+void RaiseSet(CPicturesSet* set) {
+    auto it = std::find(g_picturesSets.begin(), g_picturesSets.end(), set);
+    if (it == g_picturesSets.end()) return;
+    g_picturesSets.erase(it);
+    g_picturesSets.push_back(set);
+}
+
 void DeleteStrip() {
     delete g_buildingStrip;
     g_buildingStrip = nullptr;
@@ -152,6 +160,9 @@ void CMainMenu::ClearPending() {
 void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
     DeleteStrip();
+    // A scene left running in the town stands still until the town is back (it advances only beside the
+    // city menu): out of sight meanwhile, so it does not cover the logo menu with a page that cannot move on.
+    if (CPicturesSet* scene = scenarioHost ? scenarioHost->Set() : nullptr) scene->Hide();
     logoMenu = new CPicturesSet(this);
     logoMenu->Load("dialogs\\logomenu.xml");
     if (g_firstLogoMenu) {
@@ -188,6 +199,11 @@ void CMainMenu::ShowCityMenu() {
     cityMenu->SetPostRenderCallback(RenderBuildingStripCallback);
     idleTime = 0;
     cityMenuSlidOut = false;
+    // A scene left here comes back where it stood, over the new city menu as it was over the old one.
+    if (CPicturesSet* scene = ScenarioRunning() ? scenarioHost->Set() : nullptr) {
+        scene->Show();
+        RaiseSet(scene);
+    }
     if (g_profiles && g_profiles->GetInitStatus()) {
         ShowScenario("scenary\\begin.xml", 1);
         g_profiles->ClearInitStatus();
