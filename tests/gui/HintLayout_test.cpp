@@ -46,8 +46,9 @@ TEST(HintLayout, EveryTextOfEveryHintStandsOnItsPanel) {
             const CPictureItem& item = set.ItemAt(i);
             if (item.kind != PIK_Texture || !item.Picture()) continue;
             const CPicture* p = item.Picture();
-            // Inside its frame: a margin of 10 pixels all round.
-            panels.push_back({item.x + 10, item.y + 10, item.x + p->width * item.scale - 10, item.y + p->height * item.scale - 10});
+            // Inside its frame: the demo panels' wooden rims are some 22 pixels wide.
+            const double rim = 22;
+            panels.push_back({item.x + rim, item.y + rim, item.x + p->width * item.scale - rim, item.y + p->height * item.scale - rim});
         }
         for (size_t i = 0; i < set.ItemCount(); ++i) {
             const CPictureItem& item = set.ItemAt(i);
