@@ -197,11 +197,11 @@ private:
         // not what this run is for.
         const_cast<CProfile*>(g_profiles->GetProfile(g_profiles->GetActiveIndex()))->level = row;
     }
-    // The town x of a walking ghost shown in the town, -1 for none.
+    // The town x of a walking ghost a click can reach, -1 for none.
     static double ShownGhostX() {
         if (!g_smallGhosts) return -1;
         for (const CSmallGhost* g : g_smallGhosts->ghosts)
-            if (g->cityAlpha == 1 && g->visibility >= 0.7) return g->posX + 32;
+            if (ClickableGhost(*g)) return g->posX + 32;
         return -1;
     }
     void CountGhostsMet() {
@@ -224,6 +224,13 @@ void CPlaythrough::Drive() {
     CMainMenu* m = Menu();
     CScenarioHost* host = m ? m->scenarioHost : nullptr;
     const bool sceneRuns = host && host->Running();
+    // The calendar opens the achievements under any press, a ghost's in front of it too: once seen, a
+    // player closes them again.
+    if (m && step_ > AchievementsDialog && Shown(m->achievementsDialog) && Ready()) {
+        ClickItem(*video_, frame_ + 1, m->achievementsDialog, 1);
+        Wait(30);
+        return;
+    }
     switch (step_) {
     case LogoScreen:
         // The logo's first picture, then a click skips on.

@@ -258,13 +258,21 @@ inline bool ClickStripBuilding(CRunVideo& video, int frame, int building) {
     return true;
 }
 
-// A walking ghost fully shown in the town's view clicked (it walks a pixel or so before the press); false
-// when none is.
+// A walking ghost shown in the town that a click can reach: fully there, and not before the calendar,
+// where a press opens the achievements too.
+inline bool ClickableGhost(const CSmallGhost& g) {
+    const double cx = g.posX + 32, y = g.posY + 32;
+    const bool onCalendar = 1831 - 20 < cx && cx < 1980 + 20 && 443 - 20 < y && y < 586 + 20;
+    return g.cityAlpha == 1 && g.visibility >= 0.7 && g.shakeTime == 0 && !onCalendar;
+}
+
+// A walking ghost in the town's view clicked (it walks a pixel or so before the press); false when none
+// can be.
 inline bool ClickAGhostInView(CRunVideo& video, int frame) {
     if (!g_smallGhosts || !g_city) return false;
     for (const CSmallGhost* g : g_smallGhosts->ghosts) {
         const double x = g->posX + 32 - g_city->scrollX, y = g->posY + 32;
-        if (g->cityAlpha == 1 && g->visibility >= 0.7 && g->shakeTime == 0 && 60 < x && x < 960 && 230 < y && y < 660) {
+        if (ClickableGhost(*g) && 60 < x && x < 960 && 230 < y && y < 660) {
             video.ClickLogicalAt(frame, x, y);
             return true;
         }
