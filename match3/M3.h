@@ -4,11 +4,10 @@
 // The level flow (start sequence, play clock, win and lose dialogs, HUD, pause menu: M3Flow.cpp) and the
 // board's drawing (M3Render.cpp) are parts of the same class; `Update` runs the board and then the flow.
 //
-// Failures: a level that cannot start (a missing or damaged "level\levels.xml", level file or board
-// definition, a palette with no colour to draw, a HUD file that does not load or has no Pause button, the
-// only way to leave before the end) says which file failed, leaves `loadFailed` set and no
-// board, and ends at once through its HUD's fade-out like any level; elements of a level file that break
-// the model's bounds are skipped, never written out of bounds.
+// Failures: a level that cannot start (a missing or damaged "level\levels.xml", level file, board
+// definition or HUD, a palette with no colour to draw) says which file failed, leaves `loadFailed` set and
+// no board, and ends at once through its HUD's fade-out like any level; a HUD without its Pause pauses on
+// Esc; elements of a level file that break the model's bounds are skipped, never written out of bounds.
 #pragma once
 
 #include <array>
@@ -425,7 +424,9 @@ public:
     bool flowStarted = false;
     CPicturesSet* hud = nullptr;
     bool hudLoaded = false;
-    // The full-screen close and the Esc of a pause menu or end dialog whose file did not give its button.
+    // The Esc of a HUD without its Pause; the full-screen close and the Esc of a pause menu or end dialog
+    // whose file did not give its button.
+    CPopupEscape* hudEscape = nullptr;
     CPopupEscape* pauseEscape = nullptr;
     CPopupEscape* endEscape = nullptr;
     CPicturesSet* pauseMenu = nullptr;

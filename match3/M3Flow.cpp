@@ -19,6 +19,7 @@
 #include "media/Picture.h"
 #include "media/ScenePlayer.h"
 #include "media/Scene2D.h"
+#include "platform/MessageBox.h"
 #include "runtime/Globals.h"
 #include "runtime/Profile.h"
 #include "runtime/Profiles.h"
@@ -111,6 +112,12 @@ void CM3::LoadFlowResources() {
     hud = new CPicturesSet(this, 0);
     hudLoaded = hud->Load(HudFile);
     hud->SetPostRenderCallback(RenderAchievementPopup);
+    // A HUD that lost its Pause button (or the button's picture) still lets the level be paused and left.
+    if (hudLoaded && !hud->FindItem(HudPause)) {
+        const std::string text = std::string("\"") + HudFile + "\" has no Pause button: Esc pauses the level.";
+        plat::ShowMessageBox(text.c_str(), "Quillmoor3", plat::MB_ICONWARNING);
+        hudEscape = new CPopupEscape(this, hud, HudPause);
+    }
 }
 
 void CM3::ReleaseFlowResources() {
@@ -125,6 +132,7 @@ void CM3::ReleaseFlowResources() {
     DropSet(pauseMenu);
     DropSet(completeDialog);
     DropSet(failedDialog);
+    DropEscape(hudEscape);
     DropEscape(pauseEscape);
     DropEscape(endEscape);
     CDeferredDelete::Delete(options);
@@ -164,11 +172,10 @@ bool CM3::DialogOpen() const {
 // HUD
 // ---------------------------------------------------------------------------------------------------------
 
-// The HUD holds the level's only Pause, and with it the only way to leave before the end; it shows the
-// moves or time left too. A level without it cannot be played fairly, so it does not start.
+// The HUD shows the moves or time left and holds the level's Pause, the only way to leave before the end:
+// a level whose HUD does not load cannot be played fairly, so it does not start.
 std::string CM3::HudFailure() const {
     if (!hudLoaded || !hud) return std::string("\"") + HudFile + "\" is missing or damaged";
-    if (!hud->FindItem(HudPause)) return std::string("\"") + HudFile + "\" has no Pause button";
     return {};
 }
 

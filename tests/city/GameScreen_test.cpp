@@ -755,9 +755,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnstartableCase{"LevelFileMalformed", "level\\007.xml", "level\\007.xml", "<Level><Line num=\"0\"><Cell"},
         UnstartableCase{"NoHud", "dialogs\\m3_game.xml", "dialogs\\m3_game.xml", nullptr},
         UnstartableCase{"HudMalformed", "dialogs\\m3_game.xml", "dialogs\\m3_game.xml", "<ElementsList><Button id=\"1\""},
-        UnstartableCase{"HudWithoutPause", "dialogs\\m3_game.xml", "dialogs\\m3_game.xml",
-                        "<ElementsList><Button id=\"2\" fname=\"b1.png\" x=\"0\" y=\"200\"/>"
-                        "<Button id=\"4\" fname=\"b1.png\" x=\"360\" y=\"200\"/></ElementsList>"},
         UnstartableCase{"NoColourToDraw", "level\\007.xml", "level\\007.xml",
                         "<Level><Item fname=\"g0\" chance=\"0\"/><Line num=\"0\"><Cell num=\"0\" AnyItem=\"1\"/>"
                         "<Cell num=\"1\" Coin=\"1\"/></Line></Level>"}),
@@ -821,7 +818,7 @@ struct BrokenDialogCase {
     const char* what;
     const char* file;
     const char* text;  // its text, or null to remove it
-    char reach;        // 'P' the pause menu, 'W' the level won, 'L' the level lost
+    char reach;        // 'P' the pause menu, 'H' the pause menu by Esc, 'W' the level won, 'L' the level lost
     bool byEscape;
 };
 
@@ -839,16 +836,21 @@ TEST_P(BrokenLevelDialog, StillLeadsBackToTheCityMenu) {
     menu->ShowCityMenu();
     Frames(80);
     const int level = g_profiles->GetLevel(), coins = g_profiles->GetCoins();
+    ::testing::internal::CaptureStderr();
     Press(1);  // Play
     for (int f = 0; f < 600 && !(menu->m3 && !menu->m3->startLock); ++f) Frames(1);
-    ASSERT_NE(menu->m3, nullptr);
     CM3* m3 = menu->m3;
-    ASSERT_TRUE(m3->levelLoaded);
-    ASSERT_GT(m3->coinsPlaced, 0);
-    ::testing::internal::CaptureStderr();
+    const bool started = m3 && m3->levelLoaded && m3->coinsPlaced > 0;
+    if (!started) ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
     if (c.reach == 'P') {
         Frames(70);  // the HUD has slid in
         Press(1);    // its Pause
+    } else if (c.reach == 'H') {
+        Frames(70);
+        Esc();
+        for (int f = 0; f < 100 && !(m3->pauseMenu && m3->pauseMenu->alpha == 1.0); ++f) Frames(1);
+        ASSERT_NE(m3->pauseMenu, nullptr) << "Esc did not pause the level";
     } else if (c.reach == 'W') {
         for (CM3Cell* cell : m3->cells) {
             if (cell && cell->item && cell->item->kind == M3K_COIN) {
@@ -861,11 +863,12 @@ TEST_P(BrokenLevelDialog, StillLeadsBackToTheCityMenu) {
         m3->movesLimit = 1;
         m3->moves = 1;
     }
-    CPicturesSet* CM3::*dialog = c.reach == 'P' ? &CM3::pauseMenu : c.reach == 'W' ? &CM3::completeDialog : &CM3::failedDialog;
+    CPicturesSet* CM3::*dialog = c.reach == 'P' || c.reach == 'H' ? &CM3::pauseMenu : c.reach == 'W' ? &CM3::completeDialog : &CM3::failedDialog;
     for (int f = 0; f < 600 && !(m3->*dialog && (m3->*dialog)->alpha == 1.0); ++f) Frames(1);
     ASSERT_NE(m3->*dialog, nullptr);
     ASSERT_EQ((m3->*dialog)->alpha, 1.0);
-    if (c.byEscape) Esc();
+    if (c.reach == 'H') Press(4);  // the menu's Quit
+    else if (c.byEscape) Esc();
     else Click(900, 700);
     bool back = false;
     for (int f = 0; f < 900 && !back; ++f) {
@@ -889,6 +892,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenDialogCase{"PauseMenuMissing", "dialogs\\m3_menu.xml", nullptr, 'P', false},
                       BrokenDialogCase{"PauseMenuMalformed", "dialogs\\m3_menu.xml", "<ElementsList><Button", 'P', true},
                       BrokenDialogCase{"PauseMenuWithoutQuit", "dialogs\\m3_menu.xml", ResumeOnly, 'P', false},
+                      BrokenDialogCase{"HudWithoutPause", "dialogs\\m3_game.xml", SecondOnly, 'H', true},
                       BrokenDialogCase{"CompleteMissing", "dialogs\\level_complete.xml", nullptr, 'W', false},
                       BrokenDialogCase{"CompleteWithoutContinue", "dialogs\\level_complete.xml", SecondOnly, 'W', true},
                       BrokenDialogCase{"FailedMissing", "dialogs\\level_failed.xml", nullptr, 'L', true},
