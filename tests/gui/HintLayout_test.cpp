@@ -46,9 +46,10 @@ TEST(HintLayout, EveryTextOfEveryHintStandsOnItsPanel) {
             const CPictureItem& item = set.ItemAt(i);
             if (item.kind != PIK_Texture || !item.Picture()) continue;
             const CPicture* p = item.Picture();
-            // Inside its frame: the demo panels' wooden rims are some 22 pixels wide.
-            const double rim = 22;
-            panels.push_back({item.x + rim, item.y + rim, item.x + p->width * item.scale - rim, item.y + p->height * item.scale - rim});
+            // Inside its frame, clear of the demo panels' wooden rims and their gold lines.
+            const double rimX = 28, rimY = 20;
+            panels.push_back({item.x + rimX, item.y + rimY, item.x + p->width * item.scale - rimX,
+                              item.y + p->height * item.scale - rimY});
         }
         for (size_t i = 0; i < set.ItemCount(); ++i) {
             const CPictureItem& item = set.ItemAt(i);
