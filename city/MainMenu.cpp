@@ -91,6 +91,10 @@ CMainMenu::~CMainMenu() {
     delete skipMahjongsDialog;
     delete skipEscape_;
     skipEscape_ = nullptr;
+    for (CPopupEscape** escape : {&logoEscape_, &cityEscape_, &exitEscape_}) {
+        delete *escape;
+        *escape = nullptr;
+    }
     delete hint;
     // The scene goes before the ghosts it may show.
     delete scenarioHost;
@@ -159,12 +163,14 @@ void CMainMenu::ClearPending() {
 
 void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
+    DropObject(cityEscape_);
     DeleteStrip();
     // A scene left running in the town stands still until the town is back (it advances only beside the
     // city menu): out of sight meanwhile, so it does not cover the logo menu with a page that cannot move on.
     if (CPicturesSet* scene = scenarioHost ? scenarioHost->Set() : nullptr) scene->Hide();
     logoMenu = new CPicturesSet(this);
-    logoMenu->Load("dialogs\\logomenu.xml");
+    // The menu's way out is its Exit: from the logo menu alone the game can be left.
+    LoadWithWayOut(this, logoMenu, "dialogs\\logomenu.xml", LogoExitItem, logoEscape_);
     if (g_firstLogoMenu) {
         logoMenu->Show();
         logoMenu->FadeOutItem(33, 0.5);
@@ -184,8 +190,10 @@ void CMainMenu::ShowLogoMenu() {
 void CMainMenu::ShowCityMenu() {
     lastAchievementShown = 0;
     DropSet(logoMenu);
+    DropObject(logoEscape_);
     cityMenu = new CPicturesSet(this);
-    cityMenu->Load("dialogs\\citymenu.xml");
+    // Without its Play the city cannot go on: the way out is the way back to the logo menu.
+    LoadWithWayOut(this, cityMenu, "dialogs\\citymenu.xml", CityBackItem, cityEscape_);
     cityMenu->SetShiftState(false, 1.0);
     char name[100];
     std::snprintf(name, sizeof name, "%.99s", g_profiles ? g_profiles->GetActiveName().c_str() : "");
@@ -597,7 +605,8 @@ void CMainMenu::OnLogoMenuMessage(int id) {
     case 3:
         if (!exitConfirm) {
             exitConfirm = new CPicturesSet(this);
-            exitConfirm->Load("dialogs\\exit_confirm.xml");
+            // The player asked to leave: a question that cannot be asked is taken as yes.
+            LoadWithWayOut(this, exitConfirm, "dialogs\\exit_confirm.xml", ExitYesItem, exitEscape_);
             exitConfirm->Show();
         }
         break;
@@ -701,6 +710,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
             else if (id == 2) exitConfirm->Hide();
             else if (id == CPicturesSet::FadedOutId) {
                 DropSet(exitConfirm);
+                DropObject(exitEscape_);
                 CheckIdleState();
             }
         } else if (source == skipMahjongsDialog) {
