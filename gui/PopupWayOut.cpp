@@ -31,11 +31,15 @@ bool EnsureWayOut(CMessage* listener, CPicturesSet* set, int closeId, CPopupEsca
 bool LoadWithWayOut(CMessage* listener, CPicturesSet* set, const char* file, int closeId, CPopupEscape*& escape) {
     if (!set) return false;
     const bool loaded = set->Load(file);
+    ReportWayOut(file, loaded, closeId, EnsureWayOut(listener, set, closeId, escape));
+    return loaded;
+}
+
+void ReportWayOut(const char* file, bool loaded, int closeId, bool wayOut) {
     if (!loaded) {
         const std::string text = "\"" + std::string(file) + "\" is missing or damaged: a click or Esc leaves it.";
         plat::ShowMessageBox(text.c_str(), "Quillmoor3", plat::MB_ICONERROR);
-    }
-    if (EnsureWayOut(listener, set, closeId, escape) && loaded)
+    } else if (wayOut) {
         std::fprintf(stderr, "Quillmoor3: \"%s\" has no item %d: a click or Esc leaves it.\n", file, closeId);
-    return loaded;
+    }
 }

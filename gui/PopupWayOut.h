@@ -34,3 +34,5 @@ bool EnsureWayOut(CMessage* listener, CPicturesSet* set, int closeId, CPopupEsca
 // its way out as EnsureWayOut does. A file that does not load is said on standard error and in the
 // message box, one that lacks its close item on standard error. True when the file loaded.
 bool LoadWithWayOut(CMessage* listener, CPicturesSet* set, const char* file, int closeId, CPopupEscape*& escape);
+// What LoadWithWayOut says about a file that did not load (loaded false) or gave no closeId (wayOut).
+void ReportWayOut(const char* file, bool loaded, int closeId, bool wayOut);
