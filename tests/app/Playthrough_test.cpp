@@ -380,15 +380,16 @@ void CPlaythrough::Drive() {
         } else if (mark_ >= 0) {
             Next(GhostClick);
         } else if (m && TownReady(*m) && Ready() && g_city) {
-            // The calendar in the town opens the achievements: scrolled into view by the pointer at the
-            // town's edge, then clicked.
+            // The calendar in the town opens the achievements: scrolled into view by the city menu's arrow
+            // at that side (a press speeds the scroll up, the pointer resting on it keeps it going), then
+            // clicked.
             const double x = 1905 - g_city->scrollX;
             if (150 < x && x < 874) {
                 video_->MoveAndClickLogicalAt(frame_ + 1, x, 515);
                 Wait(40);
             } else {
-                video_->MoveLogicalAt(frame_ + 1, x < 150 ? 14 : 1010, 360);
-                Wait(10);
+                ClickItem(*video_, frame_ + 1, m->cityMenu, x < 150 ? 10 : 11);
+                Wait(20);
             }
         }
         break;
@@ -424,7 +425,7 @@ void CPlaythrough::Drive() {
             CMhj& level = *m->mhj;
             if (level.won && !mahjongWon) Shot("playthrough_mahjong.png");
             mahjongWon = mahjongWon || level.won;
-            mahjongPlayer_.Step(*video_, frame_, level);
+            mahjongPlayer_.Step(*video_, frame_, level, 5, 8);
         } else if (m && m->ftd) {
             mark_ = frame_;
             CFtd& level = *m->ftd;
@@ -434,7 +435,7 @@ void CPlaythrough::Drive() {
                 Shot("playthrough_ftd.png");
                 ftdCompleted = true;
             }
-            ftdPlayer_.Step(*video_, frame_, level, 12);
+            ftdPlayer_.Step(*video_, frame_, level, 10);
             ftdFound = ftdPlayer_.found;
         } else if (mark_ >= 0 && m && m->cityMenu) {
             (mahjong ? coinsAfterMahjong : coinsAfterFtd) = g_profiles->GetCoins();
