@@ -150,7 +150,7 @@ public:
     // What the run saw, checked after it.
     int ghostsMet = 0, answers = 0, levelMoves = 0, quitPressedAt = -1;
     bool levelWon = false, popUpSeen = false, rainOrSnowSeen = false, highlightSeen = false;
-    bool mahjongWon = false, ftdCompleted = false, secondPlayerInTown = false;
+    bool mahjongWon = false, ftdCompleted = false, secondPlayerInTown = false, sceneHiddenAtLogo = false;
     int popUpId = 0, mahjongRow = 0, ftdRow = 0, seasonAfter = -1, differences = 0, ftdFound = 0;
     int coinsBeforeMahjong = -1, coinsAfterMahjong = -1, coinsBeforeFtd = -1, coinsAfterFtd = -1;
     CHoldings firstAtQuit;
@@ -496,6 +496,8 @@ void CPlaythrough::Drive() {
             Wait(40);
         }
         if (m && Shown(m->exitConfirm) && Ready()) {
+            // The introduction left running in the town waits there, out of sight of the logo menu.
+            sceneHiddenAtLogo = host && host->Running() && host->Set() && host->Set()->alpha == 0;
             firstAtQuit = CHoldings::Of(g_profiles->GetProfile(0));
             Shot("playthrough_quit.png");
             ClickItem(*video_, frame_ + 1, m->exitConfirm, 1);  // yes
@@ -587,6 +589,7 @@ TEST(Playthrough, TheDemoFromTheLogoToASecondPlayerAndARestart) {
     EXPECT_EQ(play.ftdFound, play.differences);
     EXPECT_EQ(play.coinsAfterFtd, play.coinsBeforeFtd + play.differences);
     EXPECT_TRUE(play.secondPlayerInTown);
+    EXPECT_TRUE(play.sceneHiddenAtLogo) << "the second player's introduction shows over the logo menu";
 
     const CHoldings& first = play.firstAtQuit;
     EXPECT_EQ(first.name, "Ada");
