@@ -227,6 +227,11 @@ public:
     // A control of this set (button, touch area, check box, slider) takes the point, in window coordinates.
     bool HoldsPoint(double windowX, double windowY) const;
 
+    // One axis of a text item's box, set-relative: left- (or top-) aligned at `from` (0 when it is
+    // negative and `to` is too), aligned to `to` when only `from` is negative, centred between the two
+    // otherwise. `size` is the text's width or height at `scale`.
+    static double TextEdge(double from, double to, double size, double scale);
+
 private:
     // The id and z rules of every add; returns the appended item (valid until the next add).
     CPictureItem& Append(CPictureItem item, int id, int z);

@@ -15,15 +15,14 @@ namespace {
 
 constexpr double ScreenW = 1024, ScreenH = 768;
 
-// One axis of a text's box: left-aligned at `from` (0 when none), right-aligned at `to`, or centred.
-double TextEdge(double from, double to, double size, double scale) {
+}  // namespace
+
+double CPicturesSet::TextEdge(double from, double to, double size, double scale) {
     if (to < 0) return from > 0 ? from : 0;
     if (from < 0) return to - size;
     const double centred = (from + to) * 0.5 - 0.5 * size;
     return scale == 1.0 ? std::floor(centred) : centred;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Update

@@ -75,6 +75,20 @@ TEST(PopupFrames, DemoPopupsLoadAndDraw) {
                 snap("popup_hint.png");
             }
             {
+                // The hints that stand beside a piece, above and left of it: their words are pictures.
+                CHint combo;
+                combo.Create(&owner, "Hints\\combo_m4567_br.xml", 0);
+                combo.set->SetItemAlpha(7, 1.0);
+                combo.set->SetOrigin(700, 600);
+                CHint bonus;
+                bonus.Create(&owner, "Hints\\activate_bonus_tl.xml", 0);
+                bonus.set->SetOrigin(200, 120);
+                Settle();
+                EXPECT_GE(Items(combo.set), 10);
+                EXPECT_GE(Items(bonus.set), 4);
+                snap("popup_hint_beside.png");
+            }
+            {
                 CPicturesSet notice(nullptr, 0);
                 ASSERT_TRUE(notice.Load(COptions::NoticeName));
                 EXPECT_NE(notice.FindItem(COptions::NOTICE_OK), nullptr);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "match3/M3BombPlayer.h"
 #include "match3/M3TestSupport.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
@@ -22,48 +23,11 @@ class M3Play : public CM3Fixture {
 protected:
     M3Play() : CM3Fixture(QM_DEMO_DATA_DIR "/") {}
 
-    struct Move {
-        int c1, r1, c2, r2;
-    };
+    using Move = CM3BombPlayer::Move;
     // The move a patient player makes: one that joins, unlocks or fills a coin first, then a run that
-    // touches a coin, then any run.
-    bool ChooseMove(CM3& m, Move& best) {
-        int bestScore = -1;
-        for (int c = 0; c < M3_COLS; ++c) {
-            for (int r = 0; r < M3_ROWS; ++r) {
-                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                    const int c2 = c + dc, r2 = r + dr;
-                    if (!m.CanSwap(c, r, c2, r2) || !m.SwapWouldMatch(c, r, c2, r2)) continue;
-                    CM3Snapshot snap;
-                    m.SnapshotItems(snap);
-                    std::swap(snap[M3Index(c, r)], snap[M3Index(c2, r2)]);
-                    CM3Mask mask;
-                    int score = m.FindMatches(snap, &mask) == 0 ? 1000 : 0;
-                    for (int i = 0; i < M3_CELLS && score < 1000; ++i) {
-                        if (!mask[i]) continue;
-                        score += 1;
-                        const int mc = i / M3_ROWS, mr = i % M3_ROWS;
-                        for (auto [nc, nr] : {std::pair{mc + 1, mr}, {mc - 1, mr}, {mc, mr + 1}, {mc, mr - 1}}) {
-                            const CM3Item* p = m.ItemAt(nc, nr);
-                            if (p && p->kind == M3K_COIN && m.NoWallBetween(mc, mr, nc, nr)) score += 50;
-                        }
-                    }
-                    // Otherwise stir the board near the coins that are left.
-                    int nearest = 99;
-                    for (int i = 0; i < M3_CELLS; ++i) {
-                        const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
-                        if (p && p->kind == M3K_COIN) nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
-                    }
-                    score += 3 * (30 - nearest);
-                    if (score > bestScore) {
-                        bestScore = score;
-                        best = {c, r, c2, r2};
-                    }
-                }
-            }
-        }
-        return bestScore >= 0;
-    }
+    // touches a coin, then any run near the coins that are left (the bomb levels' player, which on a board
+    // without fuses or targets chooses just so).
+    static bool ChooseMove(CM3& m, Move& best) { return CM3BombPlayer().Choose(m, best); }
 
     // Plays until no coin is left in the goal rows; the number of moves made, or -1 when stuck. The opening
     // runs once the board has settled, before the first move.

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <iterator>
 #include <string>
 
@@ -37,11 +36,19 @@ namespace fs = std::filesystem;
 int FirstHogRow() {
     std::ifstream in(std::string(QM_DEMO_DATA_DIR) + "/level/levels.xml", std::ios::binary);
     const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::regex row("<(Level|Mahjong|Hog|Solitaire)[ />]");
+    // Rows are the elements named like the table's level kinds; a plain scan, since std::regex trips
+    // GCC 12's maybe-uninitialized warning under the sanitizers.
+    static const char* const kinds[] = {"Level", "Mahjong", "Hog", "Solitaire"};
     int n = 0;
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
-        ++n;
-        if ((*it)[1] == "Hog") return n;
+    for (size_t at = table.find('<'); at != std::string::npos; at = table.find('<', at + 1)) {
+        for (const char* kind : kinds) {
+            const size_t len = std::char_traits<char>::length(kind);
+            if (table.compare(at + 1, len, kind) != 0 || at + 1 + len >= table.size()) continue;
+            const char next = table[at + 1 + len];
+            if (next != ' ' && next != '/' && next != '>') continue;
+            ++n;
+            if (kind == kinds[2]) return n;
+        }
     }
     return 0;
 }

@@ -23,6 +23,8 @@ bool GenerateDemoObstacles(const std::string& outDir);
 bool GenerateDemoMatch3Bombs(const std::string& outDir);
 bool GenerateDemoMatch3Hud(const std::string& outDir);
 bool GenerateDemoHints(const std::string& outDir);
+// The words of the hints that stand beside a piece, as pictures.
+bool GenerateDemoHintWords(const std::string& outDir);
 // The walking ghosts' frames, glow and click sounds; the fireworks' and the ghost wind's sounds.
 bool GenerateDemoGhosts(const std::string& outDir);
 // The find-the-difference layouts, their picture pairs and the level's HUD pictures.

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     ok = GenerateDemoMatch3Bombs(out) && ok;
     ok = GenerateDemoMatch3Hud(out) && ok;
     ok = GenerateDemoHints(out) && ok;
+    ok = GenerateDemoHintWords(out) && ok;
     ok = GenerateDemoGhosts(out) && ok;
     ok = GenerateDemoFtd(out) && ok;
     ok = GenerateDemoAchievements(out) && ok;
