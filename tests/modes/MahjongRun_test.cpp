@@ -179,12 +179,14 @@ TEST_F(MahjongRun, APyramidIsPlayedFromTheTownsPlayToItsWinAndBooked) {
 }
 
 // Three pyramids in a row, each skipped from its HUD as soon as the column stands still; the town comes
-// back after each, and after the third the offer to skip every mahjong level shows. Its yes is kept.
+// back after each, and after the third the offer to skip every mahjong level shows. Its yes is kept, and
+// Play starts the match-3 row behind the pyramids.
 TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
     constexpr int Skips = 3;
     int started = 0, skipClicks = 0, ended = 0, townBack = 0, offeredAfter = -1, answeredAt = -1, doneAt = -1;
+    int rowAfterOffer = 0;
     int rowAt[Skips] = {}, skipAt[Skips] = {}, endAt[Skips] = {};
-    bool inLevel = false, awaitingTown = false, offerShot = false, skippedEach = true;
+    bool inLevel = false, awaitingTown = false, offerShot = false, skippedEach = true, townAfterOffer = false;
     // Safety nets well below the fixture's: a run that stalls is cut short and says where.
     video.script.QuitAt(4000);
     RunProgram(Skips, [&](int frame, CMainMenu* menu) {
@@ -212,7 +214,8 @@ TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
             if (skipClicks == 0) Shot("mahjong_skip_level.png");
             video.ClickLogicalAt(frame + 1, bx, by);
             if (skipClicks < Skips) skipAt[skipClicks] = frame;
-            ++skipClicks;
+            // A press that did not skip is pressed again once; a button that never answers ends the run.
+            if (++skipClicks > Skips + 1) video.script.QuitAt(frame + 2);
             nextInput = frame + 30;
             return;
         }
@@ -237,13 +240,20 @@ TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
         }
         if (ended < Skips) {
             PressPlayWhenReady(frame, menu);
-        } else if (offerShot && townStands && doneAt < 0) {
+        } else if (offerShot && menu->m3 && doneAt < 0) {
+            // Play works again once the offer is answered: the match-3 row behind the pyramids starts.
             doneAt = frame;
+            rowAfterOffer = g_profiles->GetLevel();
             video.script.QuitAt(frame + 2);
+        } else if (offerShot && townStands) {
+            townAfterOffer = true;
+            PressPlayWhenReady(frame, menu);
+        } else if (!offerShot && townStands) {
+            video.script.QuitAt(frame + 2);  // the town is back after the third skip and nothing was offered
         }
     });
     std::printf("[ skip run ] skip clicks at frames %d %d %d, levels ended at %d %d %d, "
-                "offer answered at %d, done at %d\n",
+                "offer answered at %d, the next level started at %d\n",
                 skipAt[0], skipAt[1], skipAt[2], endAt[0], endAt[1], endAt[2], answeredAt, doneAt);
     ASSERT_GT(startRow, 0) << "the demo table has no three mahjong rows in a row";
     EXPECT_EQ(started, Skips);
@@ -253,7 +263,9 @@ TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
     EXPECT_EQ(ended, Skips);
     EXPECT_EQ(offeredAfter, Skips) << "the offer comes after the third skip, not before";
     EXPECT_EQ(townBack, Skips) << "the town comes back after each pyramid, the last once the offer is answered";
-    ASSERT_GE(doneAt, 0) << "the run stopped before the town stood again after the answer";
+    ASSERT_TRUE(townAfterOffer) << "the town did not stand again after the answer";
+    ASSERT_GE(doneAt, 0) << "Play did not start the next level after the answer";
+    EXPECT_EQ(rowAfterOffer, startRow + Skips);
     EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/mahjong_skip_offer.png"));
 
     // What the player's file says after the quit, read by a store of its own.
