@@ -11,6 +11,7 @@
 
 #include "city/City.h"
 #include "city/SmallGhosts.h"
+#include "gui/PopupWayOut.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
@@ -40,6 +41,7 @@ CPicture* Picture(const TiXmlElement& e, const char* name) {
 CBuildings::~CBuildings() {
     // A buy menu its owner has not deleted yet must not report to us any more.
     if (CPicturesSet* menu = OpenBuyMenu()) menu->listener = nullptr;
+    delete buyEscape;
     for (CBuildingRecord& r : records) ReleasePictures(r);
 }
 

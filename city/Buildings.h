@@ -17,6 +17,7 @@
 #include "gui/PicturesSet.h"
 
 class CPicture;
+class CPopupEscape;
 
 constexpr int BUILDING_COUNT = 30;
 constexpr int BUILDING_MAX_NEEDS = 10;
@@ -107,6 +108,8 @@ public:
     CPicturesSet* buyMenu = nullptr;
     // The open menu is fading out: presses and swaps are refused until it reports 10000.
     bool buyMenuHiding = false;
+    // The way out of a menu whose file gave it no Close (and no Buy that must be used).
+    CPopupEscape* buyEscape = nullptr;
 
 private:
     void ReleasePictures(CBuildingRecord& record);

@@ -9,6 +9,7 @@
 
 #include "city/Buildings.h"
 #include "gui/DeferredDelete.h"
+#include "gui/PopupWayOut.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 
@@ -74,9 +75,11 @@ CPicturesSet* CBuildings::ShowBuyMenu(int n, CMessage* owner) {
     }
 
     auto* set = new CPicturesSet(this);
-    set->Load(BuyMenuFile);
-    // The first building has to be bought: its menu offers no way out once the coins suffice.
-    if (n == 1 && Coins() >= r->price) set->RemoveItem(CloseButtonId);
+    const bool loaded = set->Load(BuyMenuFile);
+    // The first building has to be bought: its menu offers no way out once the coins suffice. Any other
+    // menu, and one that cannot buy, keeps a way out, whatever its file lacks.
+    if (n == 1 && Coins() >= r->price && set->FindItem(BuyButtonId)) set->RemoveItem(CloseButtonId);
+    else ReportWayOut(BuyMenuFile, loaded, CloseButtonId, EnsureWayOut(this, set, CloseButtonId, buyEscape));
     set->SetItemPicture(DescrId, r->descr);
     set->SetItemPicture(IconId, r->icon);
     set->SetItemPicture(HeaderId, r->header);
@@ -109,6 +112,8 @@ int CBuildings::OnMessage(int id, CPicturesSet* source) {
         source->Hide();
         break;
     case CPicturesSet::FadedOutId: {
+        CDeferredDelete::Delete(buyEscape);
+        buyEscape = nullptr;
         buyBuilding = 0;
         buyMenu = nullptr;
         buyMenuHiding = false;

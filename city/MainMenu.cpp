@@ -83,6 +83,10 @@ CMainMenu::~CMainMenu() {
     delete skipMahjongsDialog;
     delete skipEscape_;
     skipEscape_ = nullptr;
+    for (CPopupEscape** escape : {&logoEscape_, &cityEscape_, &exitEscape_}) {
+        delete *escape;
+        *escape = nullptr;
+    }
     delete hint;
     // The scene goes before the ghosts it may show.
     delete scenarioHost;
@@ -151,9 +155,11 @@ void CMainMenu::ClearPending() {
 
 void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
+    DropObject(cityEscape_);
     DeleteStrip();
     logoMenu = new CPicturesSet(this);
-    logoMenu->Load("dialogs\\logomenu.xml");
+    // The menu's way out is its Exit: from the logo menu alone the game can be left.
+    LoadWithWayOut(this, logoMenu, "dialogs\\logomenu.xml", LogoExitItem, logoEscape_);
     if (g_firstLogoMenu) {
         logoMenu->Show();
         logoMenu->FadeOutItem(33, 0.5);
@@ -173,8 +179,10 @@ void CMainMenu::ShowLogoMenu() {
 void CMainMenu::ShowCityMenu() {
     lastAchievementShown = 0;
     DropSet(logoMenu);
+    DropObject(logoEscape_);
     cityMenu = new CPicturesSet(this);
-    cityMenu->Load("dialogs\\citymenu.xml");
+    // Without its Play the city cannot go on: the way out is the way back to the logo menu.
+    LoadWithWayOut(this, cityMenu, "dialogs\\citymenu.xml", CityBackItem, cityEscape_);
     cityMenu->SetShiftState(false, 1.0);
     char name[100];
     std::snprintf(name, sizeof name, "%.99s", g_profiles ? g_profiles->GetActiveName().c_str() : "");
@@ -581,7 +589,8 @@ void CMainMenu::OnLogoMenuMessage(int id) {
     case 3:
         if (!exitConfirm) {
             exitConfirm = new CPicturesSet(this);
-            exitConfirm->Load("dialogs\\exit_confirm.xml");
+            // The player asked to leave: a question that cannot be asked is taken as yes.
+            LoadWithWayOut(this, exitConfirm, "dialogs\\exit_confirm.xml", ExitYesItem, exitEscape_);
             exitConfirm->Show();
         }
         break;
@@ -685,6 +694,7 @@ int CMainMenu::OnMessage(int id, CPicturesSet* source) {
             else if (id == 2) exitConfirm->Hide();
             else if (id == CPicturesSet::FadedOutId) {
                 DropSet(exitConfirm);
+                DropObject(exitEscape_);
                 CheckIdleState();
             }
         } else if (source == skipMahjongsDialog) {

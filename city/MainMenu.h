@@ -137,6 +137,7 @@ public:
 
     // The skip-mahjongs offer's buttons.
     static constexpr int SkipYesItem = 1, SkipNoItem = 2;
+    static constexpr int LogoExitItem = 3, CityBackItem = 3, ExitYesItem = 1;
 
 private:
     void ClearPending();
@@ -160,6 +161,10 @@ private:
     // Deletes a set this menu owns (deferred when inside a message) and clears the pointer first.
     static void DropSet(CPicturesSet*& set);
     CPopupEscape* skipEscape_ = nullptr;  // only for an offer whose file did not load
+    // The ways out of a logo menu, city menu or exit question whose file did not give its button.
+    CPopupEscape* logoEscape_ = nullptr;
+    CPopupEscape* cityEscape_ = nullptr;
+    CPopupEscape* exitEscape_ = nullptr;
 };
 
 // What the menu reads of a match-3 level when it ends, for the achievement rules.

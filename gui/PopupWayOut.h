@@ -29,3 +29,10 @@ private:
 // When set has no item closeId: the full-screen Touch and, unless escape holds one already, a new
 // CPopupEscape in escape (one that exists is pointed at set). True when the set needed them.
 bool EnsureWayOut(CMessage* listener, CPicturesSet* set, int closeId, CPopupEscape*& escape);
+
+// Loads a dialog's file into set and, when the file is missing, damaged or lacks closeId, gives the set
+// its way out as EnsureWayOut does. A file that does not load is said on standard error and in the
+// message box, one that lacks its close item on standard error. True when the file loaded.
+bool LoadWithWayOut(CMessage* listener, CPicturesSet* set, const char* file, int closeId, CPopupEscape*& escape);
+// What LoadWithWayOut says about a file that did not load (loaded false) or gave no closeId (wayOut).
+void ReportWayOut(const char* file, bool loaded, int closeId, bool wayOut);

@@ -434,7 +434,8 @@ void CM3::InitLevel(int ordinal) {
     movesLimitMode = g_profiles && g_profiles->IsMovesLimitMode();
     levelLoaded = false;
     loadFailed = true;
-    const std::string failure = LoadAndPopulate(ordinal);
+    std::string failure = HudFailure();
+    if (failure.empty()) failure = LoadAndPopulate(ordinal);
     ClearSelection();
     for (CM3Item* item : dyingItems) DeleteItem(item);
     dyingItems.clear();

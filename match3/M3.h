@@ -4,10 +4,10 @@
 // The level flow (start sequence, play clock, win and lose dialogs, HUD, pause menu: M3Flow.cpp) and the
 // board's drawing (M3Render.cpp) are parts of the same class; `Update` runs the board and then the flow.
 //
-// Failures: a level that cannot start (a missing or damaged "level\levels.xml", level file or board
-// definition, a palette with no colour to draw) says which file failed, leaves `loadFailed` set and no
-// board, and ends at once through its HUD's fade-out like any level; elements of a level file that break
-// the model's bounds are skipped, never written out of bounds.
+// Failures: a level that cannot start (a missing or damaged "level\levels.xml", level file, board
+// definition or HUD, a palette with no colour to draw) says which file failed, leaves `loadFailed` set and
+// no board, and ends at once through its HUD's fade-out like any level; a HUD without its Pause pauses on
+// Esc; elements of a level file that break the model's bounds are skipped, never written out of bounds.
 #pragma once
 
 #include <array>
@@ -25,6 +25,7 @@
 #include "match3/M3Types.h"
 
 class CPicture;
+class CPopupEscape;
 class CHint;
 class CHelp;
 class COptions;
@@ -407,6 +408,8 @@ public:
     // Steps 10 onward of the frame: the clock, the end check, the start sequence, HUD and dialogs.
     void UpdateFlow(double dt);
     void SetUpHud();
+    // Why the HUD cannot carry the level (empty when it can).
+    std::string HudFailure() const;
     // Any dialog or kind-0 hint of the level that takes the board's clicks.
     bool DialogOpen() const;
     // The moves or seconds a challenge mode allows; 0 when the mode is off or the level sets no limit.
@@ -420,6 +423,12 @@ public:
     // Set by InitLevel once a level file has loaded; a board built in memory runs without the flow.
     bool flowStarted = false;
     CPicturesSet* hud = nullptr;
+    bool hudLoaded = false;
+    // The Esc of a HUD without its Pause; the full-screen close and the Esc of a pause menu or end dialog
+    // whose file did not give its button.
+    CPopupEscape* hudEscape = nullptr;
+    CPopupEscape* pauseEscape = nullptr;
+    CPopupEscape* endEscape = nullptr;
     CPicturesSet* pauseMenu = nullptr;
     CPicturesSet* completeDialog = nullptr;
     CPicturesSet* failedDialog = nullptr;

@@ -13,11 +13,13 @@
 #include "gui/Help.h"
 #include "gui/Hint.h"
 #include "gui/Options.h"
+#include "gui/PopupWayOut.h"
 #include "match3/M3.h"
 #include "media/FlyingObject.h"
 #include "media/Picture.h"
 #include "media/ScenePlayer.h"
 #include "media/Scene2D.h"
+#include "platform/MessageBox.h"
 #include "runtime/Globals.h"
 #include "runtime/Profile.h"
 #include "runtime/Profiles.h"
@@ -26,6 +28,11 @@
 #include "runtime/SoundSystem.h"
 
 namespace {
+
+constexpr const char* HudFile = "dialogs\\m3_game.xml";
+constexpr int HudPause = 1;
+// The buttons a broken dialog falls back on: the way back to the city, or the win the player has earned.
+constexpr int PauseQuit = 4, CompleteContinue = 1, FailedLeave = 2;
 
 // The label of the level-complete dialog's time row when the level had no limit.
 constexpr int CompleteTimeLabelId = 38;
@@ -77,6 +84,10 @@ void DropSet(CPicturesSet*& set) {
     CDeferredDelete::Delete(set);
     set = nullptr;
 }
+void DropEscape(CPopupEscape*& escape) {
+    CDeferredDelete::Delete(escape);
+    escape = nullptr;
+}
 
 void RenderAchievementPopup();
 
@@ -99,8 +110,14 @@ void CM3::LoadFlowResources() {
     popupFrame[0] = Texture("graph\\i\\iFace_ach_bg.png");
     popupFrame[1] = Texture("graph\\i\\iFace_ach_header.png");
     hud = new CPicturesSet(this, 0);
-    hud->Load("dialogs\\m3_game.xml");
+    hudLoaded = hud->Load(HudFile);
     hud->SetPostRenderCallback(RenderAchievementPopup);
+    // A HUD that lost its Pause button (or the button's picture) still lets the level be paused and left.
+    if (hudLoaded && !hud->FindItem(HudPause)) {
+        const std::string text = std::string("\"") + HudFile + "\" has no Pause button: Esc pauses the level.";
+        plat::ShowMessageBox(text.c_str(), "Quillmoor3", plat::MB_ICONWARNING);
+        hudEscape = new CPopupEscape(this, hud, HudPause);
+    }
 }
 
 void CM3::ReleaseFlowResources() {
@@ -115,6 +132,9 @@ void CM3::ReleaseFlowResources() {
     DropSet(pauseMenu);
     DropSet(completeDialog);
     DropSet(failedDialog);
+    DropEscape(hudEscape);
+    DropEscape(pauseEscape);
+    DropEscape(endEscape);
     CDeferredDelete::Delete(options);
     options = nullptr;
     CDeferredDelete::Delete(help);
@@ -151,6 +171,13 @@ bool CM3::DialogOpen() const {
 // ---------------------------------------------------------------------------------------------------------
 // HUD
 // ---------------------------------------------------------------------------------------------------------
+
+// The HUD shows the moves or time left and holds the level's Pause, the only way to leave before the end:
+// a level whose HUD does not load cannot be played fairly, so it does not start.
+std::string CM3::HudFailure() const {
+    if (!hudLoaded || !hud) return std::string("\"") + HudFile + "\" is missing or damaged";
+    return {};
+}
 
 void CM3::SetUpHud() {
     endChoiceMade = false;
@@ -350,7 +377,7 @@ void CM3::CheckLevelEnd(double dt) {
 
 void CM3::ShowLevelComplete() {
     completeDialog = new CPicturesSet(this, 0);
-    completeDialog->Load("dialogs\\level_complete.xml");
+    LoadWithWayOut(this, completeDialog, "dialogs\\level_complete.xml", CompleteContinue, endEscape);
     completeDialog->SetItemText(10, Format("%d", triplesTotal).c_str());
     completeDialog->SetItemText(11, Format("%d", bonusesUsed).c_str());
     completeDialog->SetItemText(12, "0");
@@ -386,7 +413,7 @@ void CM3::ShowLevelComplete() {
 void CM3::ShowLevelFailed() {
     if (g_profiles) g_profiles->CountGreatTiming(true);
     failedDialog = new CPicturesSet(this, 0);
-    failedDialog->Load("dialogs\\level_failed.xml");
+    LoadWithWayOut(this, failedDialog, "dialogs\\level_failed.xml", FailedLeave, endEscape);
     if (MovesAllowed() > 0) {
         failedDialog->SetItemAlpha(10, 1);
         if (g_profiles) g_profiles->AddBonusMoves();
@@ -451,6 +478,7 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
             StartFlyOut(true);
         } else if (id == CPicturesSet::FadedOutId) {
             DropSet(completeDialog);
+            DropEscape(endEscape);
             flyOutEnding();
         }
         return 0;
@@ -462,6 +490,7 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
             StartFlyOut(id == 1);
         } else if (id == CPicturesSet::FadedOutId) {
             DropSet(failedDialog);
+            DropEscape(endEscape);
             flyOutEnding();
         }
         return 0;
@@ -472,10 +501,10 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
             return 0;
         }
         if (startLock) return 0;
-        if (id == 1 && !hint && !gameOver && !pauseMenu && !flyOut) {
+        if (id == HudPause && !hint && !gameOver && !pauseMenu && !flyOut) {
             hud->StartShiftOut();
             pauseMenu = new CPicturesSet(this, 0);
-            pauseMenu->Load("dialogs\\m3_menu.xml");
+            LoadWithWayOut(this, pauseMenu, "dialogs\\m3_menu.xml", PauseQuit, pauseEscape);
             pauseMenu->Show(-1);
         } else if (id == 2 && boardHideState == 0) {
             boardHideState = 1;
@@ -511,6 +540,7 @@ int CM3::OnMessage(int id, CPicturesSet* source) {
                 break;
             case CPicturesSet::FadedOutId:
                 DropSet(pauseMenu);
+                DropEscape(pauseEscape);
                 if (!flyOut) {
                     if (hud) hud->StartShiftIn(-1);
                 } else {

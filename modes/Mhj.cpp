@@ -16,6 +16,7 @@
 #include "media/Picture.h"
 #include "media/Scene2D.h"
 #include "media/ScenePlayer.h"
+#include "platform/MessageBox.h"
 #include "runtime/Globals.h"
 #include "runtime/Profiles.h"
 #include "runtime/ResourceCache.h"
@@ -200,7 +201,8 @@ void CMhj::Init(CMessage* levelOwner, int levelNumber) {
 
     // Without its HUD the level has no way to be played or left: it ends at once.
     if (!hudLoaded) {
-        std::fprintf(stderr, "Mahjong: \"dialogs\\mahjong.xml\" is missing or damaged; the level is left.\n");
+        plat::ShowMessageBox("\"dialogs\\mahjong.xml\" is missing or damaged: the mahjong level ends.", "Quillmoor3",
+                             plat::MB_ICONERROR);
         StartLeaving();
     } else if (tileCount == 0) {
         std::fprintf(stderr, "Mahjong: no layout for level %d in \"%s\"; the level is left.\n", levelNumber,

@@ -164,6 +164,44 @@ TEST_F(BuyMenu, CloseBuysNothing) {
     EXPECT_TRUE(CityCalls().empty());
 }
 
+// A menu whose file is missing, damaged or lacks its Close still closes on any click or Esc, buying
+// nothing; only the first building's menu with a working Buy keeps the player to the purchase.
+struct BrokenBuyMenuCase {
+    const char* what;
+    const char* text;  // the file's text, or null to remove it
+    int n, coins;
+    bool byEscape;
+};
+
+TEST_F(BuyMenu, ABrokenMenuStillCloses) {
+    const char* const buyOnly =
+        "<ElementsList><Button id=\"1\" fname=\"graph\\i\\menu\\button.png\" x=\"370\" y=\"480\"/></ElementsList>";
+    const BrokenBuyMenuCase cases[] = {
+        {"missing", nullptr, 2, 75, false},
+        {"missing, the first building affordable", nullptr, 1, 75, true},
+        {"damaged", "<ElementsList><Button id=\"4\"", 2, 75, true},
+        {"without Close, too few coins", buyOnly, 2, 5, false},
+    };
+    for (const BrokenBuyMenuCase& c : cases) {
+        if (c.text) drawing.AddFile(CBuildings::BuyMenuFile, c.text);
+        else drawing.RemoveFile(CBuildings::BuyMenuFile);
+        messages.ids.clear();
+        SetCoins(c.coins);
+        ::testing::internal::CaptureStderr();
+        ASSERT_NE(Open(c.n), nullptr) << c.what;
+        Frames(0.5);
+        if (c.byEscape) g_widgetManager->OnInputEvent(Event(INPUT_KEYDOWN, HGEK_ESCAPE));
+        else Press(60, 700);
+        Frames(0.5);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Closed(), 1) << c.what;
+        EXPECT_EQ(g_buildings->buyEscape, nullptr) << c.what;
+        EXPECT_FALSE(g_buildings->IsBuilt(c.n)) << c.what;
+        EXPECT_EQ(g_profiles->GetCoins(), c.coins) << c.what;
+        EXPECT_NE(said.find("buy_menu.xml"), std::string::npos) << c.what << ": " << said;
+    }
+}
+
 TEST_F(BuyMenu, AnotherBuildingSwapsInPlaceWithACrossFade) {
     Build({1, 2});
     SetCoins(25);

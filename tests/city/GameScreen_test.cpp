@@ -91,6 +91,10 @@ protected:
             board += "</Line>";
         }
         drawing.AddFile("level\\007.xml", board + "</Level>");
+        // The level's HUD and dialogs: Pause (1) at the first button, the menu's Quit (4), Continue (1), Leave (2).
+        for (const char* f : {"dialogs\\m3_game.xml", "dialogs\\m3_menu.xml", "dialogs\\level_complete.xml",
+                              "dialogs\\level_failed.xml"})
+            drawing.AddFile(f, ButtonsFile);
         for (const char* g : {"graph\\m3\\g0.png", "graph\\m3\\g1.png", "graph\\m3\\g2.png"}) AddPicture(g, 64, 64);
     }
     CGame* StartGame() {
@@ -749,10 +753,151 @@ INSTANTIATE_TEST_SUITE_P(
         UnstartableCase{"NoLevelList", "level\\levels.xml", "level\\levels.xml", nullptr},
         UnstartableCase{"LevelFileMissing", "level\\007.xml", "level\\007.xml", nullptr},
         UnstartableCase{"LevelFileMalformed", "level\\007.xml", "level\\007.xml", "<Level><Line num=\"0\"><Cell"},
+        UnstartableCase{"NoHud", "dialogs\\m3_game.xml", "dialogs\\m3_game.xml", nullptr},
+        UnstartableCase{"HudMalformed", "dialogs\\m3_game.xml", "dialogs\\m3_game.xml", "<ElementsList><Button id=\"1\""},
         UnstartableCase{"NoColourToDraw", "level\\007.xml", "level\\007.xml",
                         "<Level><Item fname=\"g0\" chance=\"0\"/><Line num=\"0\"><Cell num=\"0\" AnyItem=\"1\"/>"
                         "<Cell num=\"1\" Coin=\"1\"/></Line></Level>"}),
     [](const ::testing::TestParamInfo<UnstartableCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+// The mahjong and find-the-difference levels cannot be played or left without their HUD: from the city's
+// Play such a level says which file failed and ends, and the city menu comes back with nothing won.
+struct HudlessModeCase {
+    const char* what;
+    const char* row;   // the level table's row
+    const char* file;  // the HUD removed
+};
+
+class HudlessMode : public CityRules, public ::testing::WithParamInterface<HudlessModeCase> {};
+
+TEST_P(HudlessMode, EndsBackAtTheCityMenu) {
+    const HudlessModeCase& c = GetParam();
+    plat::SetHeadlessMessageBoxes(true);
+    drawing.AddFile("level\\levels.xml", std::string("<Levels>") + c.row + "<Level/></Levels>");
+    g_profiles->LoadLevelList();
+    drawing.RemoveFile(c.file);
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(80);
+    const int coins = g_profiles->GetCoins();
+    ::testing::internal::CaptureStderr();
+    Press(1);  // Play
+    bool started = false, back = false;
+    for (int f = 0; f < 600 && !back; ++f) {
+        Frames(1);
+        started = started || menu->LevelRunning();
+        back = started && !menu->LevelRunning() && menu->cityMenu->alpha == 1.0;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(back) << "the city menu did not come back";
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+    EXPECT_EQ(g_profiles->GetCoins(), coins);
+    EXPECT_EQ(g_soundSystem->currentType, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HudlessMode,
+    ::testing::Values(HudlessModeCase{"Mahjong", "<Mahjong number=\"1\"/>", "dialogs\\mahjong.xml"},
+                      HudlessModeCase{"FindTheDifference", "<Hog number=\"1\"/>", "dialogs\\ftd.xml"}),
+    [](const ::testing::TestParamInfo<HudlessModeCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+// A dialog of the level whose file is missing, damaged or lacks its button still lets the player out: any
+// click, or Esc, takes the button the dialog lacks: the pause menu's Quit, the lost level's Leave, the won
+// level's Continue (the player keeps the win).
+struct BrokenDialogCase {
+    const char* what;
+    const char* file;
+    const char* text;  // its text, or null to remove it
+    char reach;        // 'P' the pause menu, 'H' the pause menu by Esc, 'W' the level won, 'L' the level lost
+    bool byEscape;
+};
+
+class BrokenLevelDialog : public CityRules, public ::testing::WithParamInterface<BrokenDialogCase> {};
+
+TEST_P(BrokenLevelDialog, StillLeadsBackToTheCityMenu) {
+    const BrokenDialogCase& c = GetParam();
+    plat::SetHeadlessMessageBoxes(true);
+    AddPlayableLevel();
+    if (c.text) drawing.AddFile(c.file, c.text);
+    else drawing.RemoveFile(c.file);
+    for (int i = 0; i < 3; ++i) g_profiles->NextLevel();  // level 4 opens no intro hint
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    menu->ShowCityMenu();
+    Frames(80);
+    const int level = g_profiles->GetLevel(), coins = g_profiles->GetCoins();
+    ::testing::internal::CaptureStderr();
+    Press(1);  // Play
+    for (int f = 0; f < 600 && !(menu->m3 && !menu->m3->startLock); ++f) Frames(1);
+    CM3* m3 = menu->m3;
+    const bool started = m3 && m3->levelLoaded && m3->coinsPlaced > 0;
+    if (!started) ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    if (c.reach == 'P') {
+        Frames(70);  // the HUD has slid in
+        Press(1);    // its Pause
+    } else if (c.reach == 'H') {
+        Frames(70);
+        Esc();
+        for (int f = 0; f < 100 && !(m3->pauseMenu && m3->pauseMenu->alpha == 1.0); ++f) Frames(1);
+        ASSERT_NE(m3->pauseMenu, nullptr) << "Esc did not pause the level";
+    } else if (c.reach == 'W') {
+        for (CM3Cell* cell : m3->cells) {
+            if (cell && cell->item && cell->item->kind == M3K_COIN) {
+                DeleteItem(cell->item);
+                cell->item = nullptr;
+            }
+        }
+    } else {
+        m3->movesLimitMode = true;
+        m3->movesLimit = 1;
+        m3->moves = 1;
+    }
+    CPicturesSet* CM3::*dialog = c.reach == 'P' || c.reach == 'H' ? &CM3::pauseMenu : c.reach == 'W' ? &CM3::completeDialog : &CM3::failedDialog;
+    for (int f = 0; f < 600 && !(m3->*dialog && (m3->*dialog)->alpha == 1.0); ++f) Frames(1);
+    ASSERT_NE(m3->*dialog, nullptr);
+    ASSERT_EQ((m3->*dialog)->alpha, 1.0);
+    if (c.reach == 'H') Press(4);  // the menu's Quit
+    else if (c.byEscape) Esc();
+    else Click(900, 700);
+    bool back = false;
+    for (int f = 0; f < 900 && !back; ++f) {
+        Frames(1);
+        back = !menu->m3 && menu->cityMenu && menu->cityMenu->alpha == 1.0;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(back) << "the level did not end";
+    EXPECT_EQ(g_m3, nullptr);
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+    EXPECT_EQ(g_profiles->GetLevel(), c.reach == 'W' ? level + 1 : level);
+    if (c.reach == 'W') EXPECT_GT(g_profiles->GetCoins(), coins);
+    else EXPECT_EQ(g_profiles->GetCoins(), coins);
+}
+
+const char* const ResumeOnly = "<ElementsList><Button id=\"1\" fname=\"b1.png\" x=\"0\" y=\"200\"/></ElementsList>";
+const char* const SecondOnly = "<ElementsList><Button id=\"2\" fname=\"b1.png\" x=\"120\" y=\"200\"/></ElementsList>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenLevelDialog,
+    ::testing::Values(BrokenDialogCase{"PauseMenuMissing", "dialogs\\m3_menu.xml", nullptr, 'P', false},
+                      BrokenDialogCase{"PauseMenuMalformed", "dialogs\\m3_menu.xml", "<ElementsList><Button", 'P', true},
+                      BrokenDialogCase{"PauseMenuWithoutQuit", "dialogs\\m3_menu.xml", ResumeOnly, 'P', false},
+                      BrokenDialogCase{"HudWithoutPause", "dialogs\\m3_game.xml", SecondOnly, 'H', true},
+                      BrokenDialogCase{"CompleteMissing", "dialogs\\level_complete.xml", nullptr, 'W', false},
+                      BrokenDialogCase{"CompleteWithoutContinue", "dialogs\\level_complete.xml", SecondOnly, 'W', true},
+                      BrokenDialogCase{"FailedMissing", "dialogs\\level_failed.xml", nullptr, 'L', true},
+                      BrokenDialogCase{"FailedWithoutLeave", "dialogs\\level_failed.xml", ResumeOnly, 'L', false}),
+    [](const ::testing::TestParamInfo<BrokenDialogCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 
@@ -835,6 +980,68 @@ TEST_F(CityRules, TheExitConfirmationsYesEndsTheEngineLoopAndNoClosesIt) {
     menu->OnMessage(1, menu->exitConfirm);
     EXPECT_TRUE(hge->quitRequested);
 }
+
+
+// A menu whose file is missing, damaged or lacks its button keeps the game's way on, by any click or Esc:
+// the logo menu's way out is its Exit (the one way to leave the game), the city menu's the way back to the
+// logo menu, the exit question's yes.
+struct BrokenMenuCase {
+    const char* what;
+    const char* file;
+    const char* text;  // its text, or null to remove it
+    char menu;         // 'L' logo menu, 'C' city menu, 'E' the exit question
+    bool byEscape;
+};
+
+class BrokenMenu : public CityRules, public ::testing::WithParamInterface<BrokenMenuCase> {};
+
+TEST_P(BrokenMenu, KeepsAWayOn) {
+    const BrokenMenuCase& c = GetParam();
+    plat::SetHeadlessMessageBoxes(true);
+    if (c.text) drawing.AddFile(c.file, c.text);
+    else drawing.RemoveFile(c.file);
+    ::testing::internal::CaptureStderr();
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    ASSERT_NE(menu->logoMenu, nullptr);
+    Frames(80);
+    if (c.menu == 'C') {
+        Press(1);  // to the city
+        for (int f = 0; f < 200 && !menu->cityMenu; ++f) Frames(1);
+        ASSERT_NE(menu->cityMenu, nullptr);
+        Frames(80);
+    } else if (c.menu == 'E') {
+        Press(3);  // Exit
+        ASSERT_NE(menu->exitConfirm, nullptr);
+        Frames(40);
+    }
+    if (c.byEscape) Esc();
+    else Click(900, 700);
+    Frames(80);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+    if (c.menu == 'L') {
+        EXPECT_NE(menu->exitConfirm, nullptr) << "the logo menu gave no way to the exit";
+    } else if (c.menu == 'C') {
+        EXPECT_EQ(menu->cityMenu, nullptr) << "the city menu gave no way back";
+        EXPECT_NE(menu->logoMenu, nullptr);
+    } else {
+        EXPECT_TRUE(hge->quitRequested) << "the exit question gave no way to leave";
+    }
+}
+
+const char* const OnlyFive = "<ElementsList><Button id=\"5\" fname=\"b1.png\" x=\"480\" y=\"200\"/></ElementsList>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenMenu,
+    ::testing::Values(BrokenMenuCase{"LogoMenuMissing", "dialogs\\logomenu.xml", nullptr, 'L', false},
+                      BrokenMenuCase{"LogoMenuWithoutExit", "dialogs\\logomenu.xml", OnlyFive, 'L', true},
+                      BrokenMenuCase{"CityMenuMissing", "dialogs\\citymenu.xml", nullptr, 'C', true},
+                      BrokenMenuCase{"CityMenuMalformed", "dialogs\\citymenu.xml", "<ElementsList><Button", 'C', false},
+                      BrokenMenuCase{"CityMenuWithoutBack", "dialogs\\citymenu.xml", OnlyFive, 'C', false},
+                      BrokenMenuCase{"ExitQuestionMissing", "dialogs\\exit_confirm.xml", nullptr, 'E', false},
+                      BrokenMenuCase{"ExitQuestionWithoutYes", "dialogs\\exit_confirm.xml", OnlyFive, 'E', true}),
+    [](const ::testing::TestParamInfo<BrokenMenuCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 

@@ -1,4 +1,6 @@
-// The match-3 level's own awards: the lifetime-coin achievements as coins are taken, 1000 before 300.
+// The match-3 level's own awards: the lifetime-coin achievements as coins are taken, 1000 before 300; the
+// first cannon shot of a profile.
+#include "match3/M3Cannon.h"
 #include "match3/M3TestSupport.h"
 #include "runtime/Profiles.h"
 
@@ -51,6 +53,40 @@ TEST_F(M3Achievements, ThreeHundredCoinsAloneGiveOnlyTheirOwn) {
     TakeCoin();
     EXPECT_EQ(profiles_.GetAchievement(4), 1);
     EXPECT_EQ(profiles_.GetAchievement(5), 0);
+}
+
+TEST_F(M3Achievements, TheFirstCannonShotOfAProfileGrantsItsAwardAndLaterShotsNothing) {
+    // Two cannons pointing right along rows 2 and 5, each with a box to shoot.
+    CM3& m = BareLevel(3);
+    Board(m, {"012012012", "120120120", "201201201", "012012012", "120120120", "201201201", "012012012",
+              "120120120", "201201201"});
+    auto cannon = [&](int row) {
+        m.At(2, row)->attrs[M3A_Cannon] = 1;
+        Put(m, 2, row, new CM3CannonItem)->SetState(1);
+        auto* body = Put(m, 1, row, new CM3CannonItem);
+        m.At(1, row)->attrs[M3A_Cannon] = 2;
+        body->SetState(2);
+        body->appearing = false;
+        Put(m, 6, row, new CM3BoxItem);
+        return body;
+    };
+    CM3CannonItem* first = cannon(2);
+    CM3CannonItem* second = cannon(5);
+    CM3Mask fuse{};
+    fuse[M3Index(0, 2)] = 1;
+    m.FireCannons(fuse);
+    ASSERT_TRUE(first->firing);
+    EXPECT_EQ(profiles_.GetAchievement(7), 1);
+    EXPECT_EQ(m.popupState, 1);
+    // Seen and gone: the next shot must not bring it back.
+    profiles_.SetAchievement(7, 2);
+    m.popupState = 0;
+    fuse = {};
+    fuse[M3Index(0, 5)] = 1;
+    m.FireCannons(fuse);
+    ASSERT_TRUE(second->firing);
+    EXPECT_EQ(profiles_.GetAchievement(7), 2);
+    EXPECT_EQ(m.popupState, 0);
 }
 
 }  // namespace

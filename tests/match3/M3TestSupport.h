@@ -43,6 +43,10 @@ public:
         Game_Srand(7);
         previousCache_ = g_resources;
         g_resources = &cache_;
+        // A level starts only with a HUD that holds its Pause button: a small one, off the board.
+        if (dataFolder.empty())
+            Write("dialogs/m3_game.xml",
+                  "<ElementsList><Touch id=\"1\" tx1=\"1000\" ty1=\"0\" tx2=\"1024\" ty2=\"24\"/></ElementsList>");
     }
     ~CM3Fixture() override {
         level_.reset();
