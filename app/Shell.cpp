@@ -60,6 +60,13 @@ void ReportMissingData() {
     plat::ShowMessageBox(text.c_str(), "Quillmoor3", plat::MB_ICONERROR);
 }
 
+// Deletes one singleton and clears its pointer at once: the focus callbacks may still read it.
+template <class T>
+void Drop(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
 // The shut-down order, for the normal end and for a failed start-up alike: each step runs only for what
 // was created, so the failure path (settings and engine only) takes the same road.
 void ShutDown() {
@@ -68,45 +75,37 @@ void ShutDown() {
         g_hge->System_SetStateFunc(HGE_RENDERFUNC, nullptr);
         g_hge->System_SetStateFunc(HGE_GFXRESTOREFUNC, nullptr);
     }
-    if (g_widgetManager) {
-        g_widgetManager->CloseAll();
-        delete g_widgetManager;
-        g_widgetManager = nullptr;
-    }
-    delete g_screenFrame;
-    g_screenFrame = nullptr;
+    if (g_widgetManager) g_widgetManager->CloseAll();
+    Drop(g_widgetManager);
+    Drop(g_screenFrame);
     if (g_profiles) {
         // Also with every profile deleted, so deleted players stay deleted; Save writes nothing when there
         // was never a file nor a profile.
         g_profiles->Save();
         g_profiles->Clear();
-        delete g_profiles;
-        g_profiles = nullptr;
     }
-    if (g_soundSystem) {
-        g_soundSystem->Shutdown();
-        delete g_soundSystem;
-        g_soundSystem = nullptr;
-    }
-    delete g_app;
-    g_app = nullptr;
-    delete g_renderList;
-    g_renderList = nullptr;
-    if (g_updatingObjects) {
-        g_updatingObjects->Clear();
-        delete g_updatingObjects;
-        g_updatingObjects = nullptr;
-    }
-    delete g_resources;
-    g_resources = nullptr;
+    Drop(g_profiles);
+    if (g_soundSystem) g_soundSystem->Shutdown();
+    Drop(g_soundSystem);
+    Drop(g_app);
+    Drop(g_renderList);
+    if (g_updatingObjects) g_updatingObjects->Clear();
+    Drop(g_updatingObjects);
+    Drop(g_resources);
     g_requestVideoMode = nullptr;
-    delete g_settings;
-    g_settings = nullptr;
+    Drop(g_settings);
     if (g_hge) {
         g_hge->System_Shutdown();
         g_hge->Release();
         g_hge = nullptr;
     }
+}
+
+// The two start-up failures: the player is told, whatever was created goes, and the program ends with 0.
+int StartUpFailed(const char* text, const char* caption) {
+    plat::ShowMessageBox(text, caption, plat::MB_ICONERROR);
+    ShutDown();
+    return 0;
 }
 
 }  // namespace
@@ -123,10 +122,7 @@ int QuillmoorMain() {
 
     // 2. The engine.
     g_hge = hgeCreate(HGE_VERSION);
-    if (!g_hge) {
-        plat::ShowMessageBox("Cannot initialize system", "Quillmoor3", plat::MB_ICONERROR);
-        return 0;
-    }
+    if (!g_hge) return StartUpFailed("Cannot initialize system", "Quillmoor3");
 
     // 3. Engine states.
     g_hge->System_SetStateString(HGE_INIFILE, "settings\\pellickhge.ini");
@@ -150,11 +146,7 @@ int QuillmoorMain() {
     g_hge->System_SetStateBool(HGE_TEXTUREFILTER, false);
 
     // 5. The window and the device.
-    if (!g_hge->System_Initiate()) {
-        plat::ShowMessageBox("Cannot initialize system, please reinstall", "Sorrelin", plat::MB_ICONERROR);
-        ShutDown();
-        return 0;
-    }
+    if (!g_hge->System_Initiate()) return StartUpFailed("Cannot initialize system, please reinstall", "Sorrelin");
     // The game's own generator is seeded from the clock as the engine's is, so no two runs deal alike.
     Game_Srand(static_cast<unsigned>(static_cast<uint64_t>(std::max(plat::Clock()->Now(), 0.0) * 1000.0)));
 

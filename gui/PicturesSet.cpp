@@ -48,6 +48,17 @@ void PictureHitRect(CPictureItem& item, const CPicture* picture, int x1, int y1,
     item.hitY2 = y2;
 }
 
+// An item that is one object drawn at one point: a picture, a scene, a particle or beam system.
+CPictureItem ObjectItem(int kind, void* object, double x, double y, bool owned) {
+    CPictureItem item;
+    item.kind = kind;
+    item.object = object;
+    item.x = x;
+    item.y = y;
+    item.ownsObject = owned ? 1 : 0;
+    return item;
+}
+
 }  // namespace
 
 bool IsPictureKind(int kind) {
@@ -87,44 +98,22 @@ CPictureItem& CPicturesSet::Append(CPictureItem item, int id, int zOrder) {
 
 int CPicturesSet::AddPicture(CPicture* picture, int id, double x, double y, int zOrder) {
     if (ReservedId(id)) return 0;
-    CPictureItem item;
-    item.kind = PIK_Texture;
-    item.object = picture;
-    item.x = x;
-    item.y = y;
-    return Append(std::move(item), id, zOrder).id;
+    return Append(ObjectItem(PIK_Texture, picture, x, y, false), id, zOrder).id;
 }
 
 int CPicturesSet::AddScene(CScenePlayer* player, int id, double x, double y, int zOrder) {
     if (ReservedId(id)) return 0;
-    CPictureItem item;
-    item.kind = PIK_Scn;
-    item.object = player;
-    item.x = x;
-    item.y = y;
-    return Append(std::move(item), id, zOrder).id;
+    return Append(ObjectItem(PIK_Scn, player, x, y, false), id, zOrder).id;
 }
 
 int CPicturesSet::AddParticleSystem(CParticleSystem* system, int id, double x, double y, int zOrder) {
     if (ReservedId(id)) return 0;
-    CPictureItem item;
-    item.kind = PIK_Ps;
-    item.object = system;
-    item.x = x;
-    item.y = y;
-    item.ownsObject = 1;
-    return Append(std::move(item), id, zOrder).id;
+    return Append(ObjectItem(PIK_Ps, system, x, y, true), id, zOrder).id;
 }
 
 int CPicturesSet::AddBeamSystem(CBeamSystem* system, int id, double x, double y, int zOrder) {
     if (ReservedId(id)) return 0;
-    CPictureItem item;
-    item.kind = PIK_Psb;
-    item.object = system;
-    item.x = x;
-    item.y = y;
-    item.ownsObject = 1;
-    return Append(std::move(item), id, zOrder).id;
+    return Append(ObjectItem(PIK_Psb, system, x, y, true), id, zOrder).id;
 }
 
 int CPicturesSet::AddText(CBitmapFont* font, const char* text, int id, double x1, double y1, double x2, double y2,

@@ -373,8 +373,32 @@ void CM3StandartItem::StartWobble() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Box
+// Box and stone
 // ---------------------------------------------------------------------------------------------------------
+
+CM3SolidItem::~CM3SolidItem() { M3_DeleteEffect(explosion); }
+
+void CM3SolidItem::Update(double dt) {
+    if (dying && !explosion) deleteNow = true;
+    if (appearing) {
+        appearTime += dt;
+        if (appearTime > 1.0) appearing = false;
+    }
+    M3_UpdateEffect(explosion, dt);
+    CM3Item::Update(dt);
+}
+
+bool CM3SolidItem::RenderBurst() const {
+    if (!explosion) return false;
+    explosion->Render(1.0);
+    return true;
+}
+
+void CM3SolidItem::Burst(const char* effect) {
+    float cx, cy;
+    CellCentre(cx, cy);
+    explosion = M3_StartEffect(effect, cx, cy);
+}
 
 CM3BoxItem::CM3BoxItem() {
     kind = M3K_BOX;
@@ -382,26 +406,10 @@ CM3BoxItem::CM3BoxItem() {
     if (g_m3) g_m3->hadBoxes = true;
 }
 
-CM3BoxItem::~CM3BoxItem() { M3_DeleteEffect(explosion); }
-
-void CM3BoxItem::Update(double dt) {
-    if (dying && !explosion) deleteNow = true;
-    if (appearing) {
-        appearTime += dt;
-        if (appearTime > 1.0) appearing = false;
-    }
-    M3_UpdateEffect(explosion, dt);
-    CM3Item::Update(dt);
-}
-
 void CM3BoxItem::Render(int layer) {
     if ((layer != 11 && layer != 18) || !g_m3) return;
-    const double a = CoverAlpha(appearing, appearTime);
-    if (explosion) {
-        explosion->Render(1.0);
-        return;
-    }
-    if (!dying) DrawCentred(g_m3->pictures.box[look % 3], a);
+    if (RenderBurst() || dying) return;
+    DrawCentred(g_m3->pictures.box[look % 3], CoverAlpha(appearing, appearTime));
 }
 
 void CM3BoxItem::Remove() {
@@ -409,41 +417,19 @@ void CM3BoxItem::Remove() {
     if (!g_m3) return;
     g_m3->PlaySound(M3S_BOX_EXPLOSION);
     g_m3->AddShards(x, y, M3PS_BOX);
-    float cx, cy;
-    CellCentre(cx, cy);
-    explosion = M3_StartEffect("particles\\box_mech_explosion.psi", cx, cy);
+    Burst("particles\\box_mech_explosion.psi");
 }
-
-// ---------------------------------------------------------------------------------------------------------
-// Stone
-// ---------------------------------------------------------------------------------------------------------
 
 CM3StoneItem::CM3StoneItem() {
     kind = M3K_STONE;
     look = RandomInt(0, 2);
 }
 
-CM3StoneItem::~CM3StoneItem() { M3_DeleteEffect(explosion); }
-
-void CM3StoneItem::Update(double dt) {
-    if (dying && !explosion) deleteNow = true;
-    if (appearing) {
-        appearTime += dt;
-        if (appearTime > 1.0) appearing = false;
-    }
-    M3_UpdateEffect(explosion, dt);
-    CM3Item::Update(dt);
-}
-
 void CM3StoneItem::Render(int layer) {
     if ((layer != 14 && layer != 15 && layer != 18) || !g_m3) return;
     if (layer == 14 && subtype != 1) return;
+    if ((layer != 14 && RenderBurst()) || dying) return;
     const double a = CoverAlpha(appearing, appearTime);
-    if (layer != 14 && explosion) {
-        explosion->Render(1.0);
-        return;
-    }
-    if (dying) return;
     if (layer == 14) {
         DrawCentred(g_m3->pictures.stoneShadow, a);
         return;
@@ -462,9 +448,7 @@ void CM3StoneItem::Remove() {
         g_m3->PlaySound(M3S_BOMB_EXPLOSION);
         g_m3->AddShards(x, y, M3PS_STONE_DROPPING);
     }
-    float cx, cy;
-    CellCentre(cx, cy);
-    explosion = M3_StartEffect("particles\\stone_explosion.psi", cx, cy);
+    Burst("particles\\stone_explosion.psi");
 }
 
 // ---------------------------------------------------------------------------------------------------------

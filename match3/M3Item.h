@@ -97,33 +97,39 @@ public:
     bool swappedWithHalfCoin = false;
 };
 
-class CM3BoxItem : public CM3Item {
+// A box or a stone: a solid piece that fades in on its cell and, removed, bursts in an effect of its own;
+// it goes once the burst is over.
+class CM3SolidItem : public CM3Item {
 public:
-    CM3BoxItem();
-    ~CM3BoxItem() override;
+    ~CM3SolidItem() override;
     void Update(double dt) override;
-    void Render(int layer) override;
-    void Remove() override;
 
     int look = 0;
     CM3Effect* explosion = nullptr;
     bool appearing = true;
     double appearTime = 0;
+
+protected:
+    // Starts the burst at the cell's centre.
+    void Burst(const char* effect);
+    // Draws the burst while it runs, in place of the piece; false when there is none.
+    bool RenderBurst() const;
 };
 
-class CM3StoneItem : public CM3Item {
+class CM3BoxItem : public CM3SolidItem {
+public:
+    CM3BoxItem();
+    void Render(int layer) override;
+    void Remove() override;
+};
+
+class CM3StoneItem : public CM3SolidItem {
 public:
     CM3StoneItem();
-    ~CM3StoneItem() override;
-    void Update(double dt) override;
     void Render(int layer) override;
     void Remove() override;
 
-    int look = 0;
     int subtype = 0;  // 1 fixed, 2 loose
-    bool appearing = true;
-    double appearTime = 0;
-    CM3Effect* explosion = nullptr;
 };
 
 class CM3LeafItem : public CM3Item {

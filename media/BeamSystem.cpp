@@ -23,10 +23,6 @@ constexpr float Stopped = -2.0f;
 // Description
 // ---------------------------------------------------------------------------------------------------------
 
-CBeamInfo::~CBeamInfo() {
-    if (picture && g_resources) g_resources->ReleaseTexture(picture);
-}
-
 bool CBeamInfo::Load(const char* fileName) {
     TiXmlDocument doc;
     const TiXmlElement* root = LoadEffectRoot(doc, fileName);
@@ -36,11 +32,6 @@ bool CBeamInfo::Load(const char* fileName) {
     const bool values = ReadEffectFloats(root, {
                                                    {"Tx", &d.Tx, false, 0},
                                                    {"Ty", &d.Ty, false, 0},
-                                                   {"Lifetime", &d.Lifetime, true, 0},
-                                                   {"ParticleLifeMin", &d.ParticleLifeMin, true, 0},
-                                                   {"ParticleLifeMax", &d.ParticleLifeMax, true, 0},
-                                                   {"Direction", &d.Direction, true, 0},
-                                                   {"Spread", &d.Spread, true, 0},
                                                    {"BeamWidthMin", &d.BeamWidthMin, true, 0},
                                                    {"BeamWidthMax", &d.BeamWidthMax, true, 0},
                                                    {"BeamLengthMin", &d.BeamLengthMin, true, 0},
@@ -58,28 +49,11 @@ bool CBeamInfo::Load(const char* fileName) {
                                                    {"StartRotVelMax", &d.StartRotVelMax, true, 0},
                                                    {"RotAccelMin", &d.RotAccelMin, true, 0},
                                                    {"RotAccelMax", &d.RotAccelMax, true, 0},
-                                                   {"ColorVar", &d.ColorVar, true, 0},
-                                                   {"AlphaVar", &d.AlphaVar, true, 0},
-                                                   {"ColorStartR", &d.ColorStartR, true, 0},
-                                                   {"ColorStartG", &d.ColorStartG, true, 0},
-                                                   {"ColorStartB", &d.ColorStartB, true, 0},
-                                                   {"ColorStartA", &d.ColorStartA, true, 0},
-                                                   {"ColorEndR", &d.ColorEndR, true, 0},
-                                                   {"ColorEndG", &d.ColorEndG, true, 0},
-                                                   {"ColorEndB", &d.ColorEndB, true, 0},
-                                                   {"ColorEndA", &d.ColorEndA, true, 0},
                                                }) &&
-                        ReadEffectInts(root, {
-                                                 {"BlendMode", &d.BlendMode},
-                                                 {"nEmission", &d.nEmission},
-                                             });
+                        ReadSharedKeys(root);
     if (!values) return false;
     const char* tex = root->Attribute("Tex");
-    if (!tex) return false;
-    textureName = tex;
-    if (picture && g_resources) g_resources->ReleaseTexture(picture);
-    picture = g_resources ? g_resources->GetTexture(tex, false) : nullptr;
-    return picture != nullptr;
+    return tex && TakeTexture(tex);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -148,10 +122,7 @@ void CBeamSystem::SpawnBeam(CBeam& b) {
     b.rotSpeed = Effect_RandomFloat(d.StartRotVelMin, d.StartRotVelMax);
     b.rotAccel = Effect_RandomFloat(d.RotAccelMin, d.RotAccelMax);
 
-    b.r = Effect_RandomFloat(d.ColorStartR, d.ColorStartR + (d.ColorEndR - d.ColorStartR) * d.ColorVar);
-    b.g = Effect_RandomFloat(d.ColorStartG, d.ColorStartG + (d.ColorEndG - d.ColorStartG) * d.ColorVar);
-    b.b = Effect_RandomFloat(d.ColorStartB, d.ColorStartB + (d.ColorEndB - d.ColorStartB) * d.ColorVar);
-    b.a = Effect_RandomFloat(d.ColorStartA, d.ColorStartA + (d.ColorEndA - d.ColorStartA) * d.AlphaVar);
+    d.DrawStartColour(b.r, b.g, b.b, b.a);
     b.dr = d.ColorEndR - b.r;
     b.dg = d.ColorEndG - b.g;
     b.db = d.ColorEndB - b.b;

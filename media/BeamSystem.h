@@ -9,26 +9,14 @@
 // Random draws come from the engine's Random_Float (Effect_RandomFloat) in a fixed order.
 #pragma once
 
-#include <string>
-
+#include "media/EffectSupport.h"
 #include "media/NodePool.h"
 
-class CPicture;
-
-class CBeamInfo {
+class CBeamInfo : public CEffectInfo {
 public:
-    CBeamInfo() = default;
-    ~CBeamInfo();
-    CBeamInfo(const CBeamInfo&) = delete;
-    CBeamInfo& operator=(const CBeamInfo&) = delete;
-
     // Any failure (missing file, parse error, missing value, no texture) fails without a message.
     bool Load(const char* fileName);
 
-    std::string textureName;
-    CPicture* picture = nullptr;  // held from the cache, released with the description
-
-    int BlendMode = 0;
     float Tx = 0, Ty = 0;
     float BeamWidthMin = 0, BeamWidthMax = 0;
     float BeamLengthMin = 0, BeamLengthMax = 0;
@@ -36,16 +24,9 @@ public:
     float BeamEndWidenMin = 0, BeamEndWidenMax = 0;
     float BeamLScaleMin = 0, BeamLScaleMax = 0;
     float BeamWScaleMin = 0, BeamWScaleMax = 0;
-    int nEmission = 0;
-    float Lifetime = 0;
-    float ParticleLifeMin = 0, ParticleLifeMax = 0;
-    float Direction = 0, Spread = 0;
     float AppearingInterval = 0;
     float StartRotVelMin = 0, StartRotVelMax = 0;
     float RotAccelMin = 0, RotAccelMax = 0;
-    float ColorVar = 0, AlphaVar = 0;
-    float ColorStartR = 0, ColorStartG = 0, ColorStartB = 0, ColorStartA = 0;
-    float ColorEndR = 0, ColorEndG = 0, ColorEndB = 0, ColorEndA = 0;
 };
 
 struct CBeam {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/hge.h"
+#include "media/Picture.h"
 #include "runtime/Globals.h"
 #include "runtime/ResourceCache.h"
 #include "runtime/Xml.h"
@@ -68,4 +69,46 @@ bool ReadEffectInts(const TiXmlElement* root, std::initializer_list<EffectIntKey
         *key.value = value;
     }
     return true;
+}
+
+CEffectInfo::~CEffectInfo() {
+    if (picture && g_resources) g_resources->ReleaseTexture(picture);
+}
+
+void CEffectInfo::DrawStartColour(float& r, float& g, float& b, float& a) const {
+    r = Effect_RandomFloat(ColorStartR, ColorStartR + (ColorEndR - ColorStartR) * ColorVar);
+    g = Effect_RandomFloat(ColorStartG, ColorStartG + (ColorEndG - ColorStartG) * ColorVar);
+    b = Effect_RandomFloat(ColorStartB, ColorStartB + (ColorEndB - ColorStartB) * ColorVar);
+    a = Effect_RandomFloat(ColorStartA, ColorStartA + (ColorEndA - ColorStartA) * AlphaVar);
+}
+
+bool CEffectInfo::ReadSharedKeys(const TiXmlElement* root) {
+    return ReadEffectFloats(root, {
+                                      {"Lifetime", &Lifetime, true, 0},
+                                      {"ParticleLifeMin", &ParticleLifeMin, true, 0},
+                                      {"ParticleLifeMax", &ParticleLifeMax, true, 0},
+                                      {"Direction", &Direction, true, 0},
+                                      {"Spread", &Spread, true, 0},
+                                      {"ColorVar", &ColorVar, true, 0},
+                                      {"AlphaVar", &AlphaVar, true, 0},
+                                      {"ColorStartR", &ColorStartR, true, 0},
+                                      {"ColorStartG", &ColorStartG, true, 0},
+                                      {"ColorStartB", &ColorStartB, true, 0},
+                                      {"ColorStartA", &ColorStartA, true, 0},
+                                      {"ColorEndR", &ColorEndR, true, 0},
+                                      {"ColorEndG", &ColorEndG, true, 0},
+                                      {"ColorEndB", &ColorEndB, true, 0},
+                                      {"ColorEndA", &ColorEndA, true, 0},
+                                  }) &&
+           ReadEffectInts(root, {
+                                    {"BlendMode", &BlendMode},
+                                    {"nEmission", &nEmission},
+                                });
+}
+
+bool CEffectInfo::TakeTexture(const char* tex) {
+    textureName = tex;
+    if (picture && g_resources) g_resources->ReleaseTexture(picture);
+    picture = g_resources ? g_resources->GetTexture(tex, false) : nullptr;
+    return picture != nullptr;
 }

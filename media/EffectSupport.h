@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
+class CPicture;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -40,3 +42,36 @@ const TiXmlElement* LoadEffectRoot(TiXmlDocument& doc, const char* fileName, boo
 // Reads keys in order; false at the first missing required one, leaving the values read so far.
 bool ReadEffectFloats(const TiXmlElement* root, std::initializer_list<EffectFloatKey> keys);
 bool ReadEffectInts(const TiXmlElement* root, std::initializer_list<EffectIntKey> keys);
+
+// What the sprite-particle (".psi") and beam (".psb") descriptions share: the picture, the emission and
+// the start and end colours with their variations. The picture is held from the cache and released with
+// the description.
+class CEffectInfo {
+public:
+    CEffectInfo() = default;
+    ~CEffectInfo();
+    CEffectInfo(const CEffectInfo&) = delete;
+    CEffectInfo& operator=(const CEffectInfo&) = delete;
+
+    // One element's start colour, drawn r, g, b, then a, each between its start and the way to its end
+    // that the variation allows.
+    void DrawStartColour(float& r, float& g, float& b, float& a) const;
+
+    std::string textureName;
+    CPicture* picture = nullptr;
+
+    int BlendMode = 0;
+    int nEmission = 0;
+    float Lifetime = 0;
+    float ParticleLifeMin = 0, ParticleLifeMax = 0;
+    float Direction = 0, Spread = 0;
+    float ColorStartR = 0, ColorStartG = 0, ColorStartB = 0, ColorStartA = 0;
+    float ColorEndR = 0, ColorEndG = 0, ColorEndB = 0, ColorEndA = 0;
+    float ColorVar = 0, AlphaVar = 0;
+
+protected:
+    // The shared keys, all required; false at the first one missing.
+    bool ReadSharedKeys(const TiXmlElement* root);
+    // Holds the named picture from the cache in place of the one held; false when the cache has none.
+    bool TakeTexture(const char* tex);
+};

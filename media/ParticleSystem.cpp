@@ -18,6 +18,29 @@ namespace {
 
 constexpr float HalfPi = 1.57079632679489661923f;
 
+// The keys of a sprite emitter's motion, spin and spawn spread, which the particle descriptions and the
+// sprite-emitter descriptions both carry under the same names.
+template <class D>
+bool ReadMotionKeys(const TiXmlElement* root, D& d) {
+    return ReadEffectFloats(root, {
+                                      {"SpeedMin", &d.SpeedMin, true, 0},
+                                      {"SpeedMax", &d.SpeedMax, true, 0},
+                                      {"GravityMin", &d.GravityMin, true, 0},
+                                      {"GravityMax", &d.GravityMax, true, 0},
+                                      {"RadialAccelMin", &d.RadialAccelMin, true, 0},
+                                      {"RadialAccelMax", &d.RadialAccelMax, true, 0},
+                                      {"TangentialAccelMin", &d.TangentialAccelMin, true, 0},
+                                      {"TangentialAccelMax", &d.TangentialAccelMax, true, 0},
+                                      {"SpinStart", &d.SpinStart, true, 0},
+                                      {"SpinEnd", &d.SpinEnd, true, 0},
+                                      {"SpinVar", &d.SpinVar, true, 0},
+                                      {"InitialDistMin", &d.InitialDistMin, false, 0},
+                                      {"InitialDistMax", &d.InitialDistMax, false, 0},
+                                      {"OriginXAmplitude", &d.OriginXAmplitude, false, 2},
+                                      {"OriginYAmplitude", &d.OriginYAmplitude, false, 2},
+                                  });
+}
+
 }  // namespace
 
 int EmissionCount(float needed, int limit) {
@@ -38,10 +61,6 @@ int TakeEmission(float dt, float age, float lifetime, int perSecond, float& resi
 // Descriptions
 // ---------------------------------------------------------------------------------------------------------
 
-CParticleSystemInfo::~CParticleSystemInfo() {
-    if (picture && g_resources) g_resources->ReleaseTexture(picture);
-}
-
 bool CParticleSystemInfo::Load(const char* fileName) {
     if (!fileName) return false;
     TiXmlDocument doc;
@@ -52,60 +71,27 @@ bool CParticleSystemInfo::Load(const char* fileName) {
 
     CParticleSystemInfo& d = *this;
     const bool values =
+        ReadSharedKeys(root) &&
         ReadEffectFloats(root, {
-                                   {"Lifetime", &d.Lifetime, true, 0},
-                                   {"ParticleLifeMin", &d.ParticleLifeMin, true, 0},
-                                   {"ParticleLifeMax", &d.ParticleLifeMax, true, 0},
-                                   {"Direction", &d.Direction, true, 0},
-                                   {"Spread", &d.Spread, true, 0},
-                                   {"SpeedMin", &d.SpeedMin, true, 0},
-                                   {"SpeedMax", &d.SpeedMax, true, 0},
-                                   {"GravityMin", &d.GravityMin, true, 0},
-                                   {"GravityMax", &d.GravityMax, true, 0},
-                                   {"RadialAccelMin", &d.RadialAccelMin, true, 0},
-                                   {"RadialAccelMax", &d.RadialAccelMax, true, 0},
-                                   {"TangentialAccelMin", &d.TangentialAccelMin, true, 0},
-                                   {"TangentialAccelMax", &d.TangentialAccelMax, true, 0},
                                    {"SizeStart", &d.SizeStart, true, 0},
                                    {"SizeEnd", &d.SizeEnd, true, 0},
                                    {"SizeVar", &d.SizeVar, true, 0},
-                                   {"SpinStart", &d.SpinStart, true, 0},
-                                   {"SpinEnd", &d.SpinEnd, true, 0},
-                                   {"SpinVar", &d.SpinVar, true, 0},
-                                   {"ColorVar", &d.ColorVar, true, 0},
-                                   {"AlphaVar", &d.AlphaVar, true, 0},
-                                   {"ColorStartR", &d.ColorStartR, true, 0},
-                                   {"ColorStartG", &d.ColorStartG, true, 0},
-                                   {"ColorStartB", &d.ColorStartB, true, 0},
-                                   {"ColorStartA", &d.ColorStartA, true, 0},
-                                   {"ColorEndR", &d.ColorEndR, true, 0},
-                                   {"ColorEndG", &d.ColorEndG, true, 0},
-                                   {"ColorEndB", &d.ColorEndB, true, 0},
-                                   {"ColorEndA", &d.ColorEndA, true, 0},
-                                   {"InitialDistMin", &d.InitialDistMin, false, 0},
-                                   {"InitialDistMax", &d.InitialDistMax, false, 0},
                                    {"FadeIn", &d.FadeIn, false, 0},
                                    {"FadeOut", &d.FadeOut, false, 0},
-                                   {"OriginXAmplitude", &d.OriginXAmplitude, false, 2},
-                                   {"OriginYAmplitude", &d.OriginYAmplitude, false, 2},
                                }) &&
+        ReadMotionKeys(root, d) &&
         ReadEffectInts(root, {
-                                 {"BlendMode", &d.BlendMode},
                                  {"ParticleHotX", &d.ParticleHotX},
                                  {"ParticleHotY", &d.ParticleHotY},
                                  {"ParticleWidth", &d.ParticleWidth},
                                  {"ParticleHeight", &d.ParticleHeight},
-                                 {"nEmission", &d.nEmission},
                                  {"bRelative", &d.bRelative},
                              });
     if (!values) return false;
 
     const char* tex = root->Attribute("Tex");
     if (!tex) return false;
-    textureName = tex;
-    if (picture && g_resources) g_resources->ReleaseTexture(picture);
-    picture = g_resources ? g_resources->GetTexture(tex, false) : nullptr;
-    if (!picture) {
+    if (!TakeTexture(tex)) {
         plat::ShowMessageBox(tex, "Cannot find texture for particle", plat::MB_ICONERROR);
         return false;
     }
@@ -124,28 +110,14 @@ bool CSpriteEmitterInfo::Load(const char* fileName) {
                                       {"ParticleLifeMax", &d.ParticleLifeMax, true, 0},
                                       {"Direction", &d.Direction, true, 0},
                                       {"Spread", &d.Spread, true, 0},
-                                      {"SpeedMin", &d.SpeedMin, true, 0},
-                                      {"SpeedMax", &d.SpeedMax, true, 0},
-                                      {"GravityMin", &d.GravityMin, true, 0},
-                                      {"GravityMax", &d.GravityMax, true, 0},
-                                      {"RadialAccelMin", &d.RadialAccelMin, true, 0},
-                                      {"RadialAccelMax", &d.RadialAccelMax, true, 0},
-                                      {"TangentialAccelMin", &d.TangentialAccelMin, true, 0},
-                                      {"TangentialAccelMax", &d.TangentialAccelMax, true, 0},
                                       {"ScaleStart", &d.ScaleStart, true, 0},
                                       {"ScaleEnd", &d.ScaleEnd, true, 0},
                                       {"ScaleVar", &d.ScaleVar, true, 0},
-                                      {"SpinStart", &d.SpinStart, true, 0},
-                                      {"SpinEnd", &d.SpinEnd, true, 0},
-                                      {"SpinVar", &d.SpinVar, true, 0},
                                       {"AlphaMultiplierStart", &d.AlphaMultiplierStart, true, 0},
                                       {"AlphaMultiplierEnd", &d.AlphaMultiplierEnd, true, 0},
                                       {"AlphaVar", &d.AlphaVar, true, 0},
-                                      {"InitialDistMin", &d.InitialDistMin, false, 0},
-                                      {"InitialDistMax", &d.InitialDistMax, false, 0},
-                                      {"OriginXAmplitude", &d.OriginXAmplitude, false, 2},
-                                      {"OriginYAmplitude", &d.OriginYAmplitude, false, 2},
                                   }) &&
+           ReadMotionKeys(root, d) &&
            ReadEffectInts(root, {
                                     {"nEmission", &d.nEmission},
                                     {"bRelative", &d.bRelative},
@@ -249,10 +221,8 @@ void CParticleSystem::Spawn(CParticle& p) {
     p.size = Effect_RandomFloat(d.SizeStart, d.SizeStart + (d.SizeEnd - d.SizeStart) * d.SizeVar);
     p.spin = Effect_RandomFloat(d.SpinStart, d.SpinStart + (d.SpinEnd - d.SpinStart) * d.SpinVar);
 
-    p.r = Effect_RandomFloat(d.ColorStartR, d.ColorStartR + (d.ColorEndR - d.ColorStartR) * d.ColorVar);
-    p.g = Effect_RandomFloat(d.ColorStartG, d.ColorStartG + (d.ColorEndG - d.ColorStartG) * d.ColorVar);
-    p.b = Effect_RandomFloat(d.ColorStartB, d.ColorStartB + (d.ColorEndB - d.ColorStartB) * d.ColorVar);
-    p.a = Effect_RandomFloat(d.ColorStartA, d.ColorStartA + (d.ColorEndA - d.ColorStartA) * d.AlphaVar) * k;
+    d.DrawStartColour(p.r, p.g, p.b, p.a);
+    p.a *= k;
     if (d.FadeIn > 0 || d.FadeOut > 0) p.a = 0;
 
     // A particle of no life dies on its next update before any rate is used; rates of 0 keep its

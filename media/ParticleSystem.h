@@ -12,33 +12,17 @@
 // so a seeded engine replays an effect exactly.
 #pragma once
 
-#include <string>
-
+#include "media/EffectSupport.h"
 #include "media/NodePool.h"
 
-class CPicture;
-
-class CParticleSystemInfo {
+class CParticleSystemInfo : public CEffectInfo {
 public:
-    CParticleSystemInfo() = default;
-    ~CParticleSystemInfo();
-    CParticleSystemInfo(const CParticleSystemInfo&) = delete;
-    CParticleSystemInfo& operator=(const CParticleSystemInfo&) = delete;
-
     // Reads the description through the cache's text loader and asks the cache for its picture. A missing
     // file or texture is reported in a message box; a malformed file fails silently.
     bool Load(const char* fileName);
 
-    std::string textureName;
-    CPicture* picture = nullptr;  // held from the cache, released with the description
-
-    int BlendMode = 0;
     int ParticleHotX = 0, ParticleHotY = 0;
     int ParticleWidth = 0, ParticleHeight = 0;
-    int nEmission = 0;
-    float Lifetime = 0;
-    float ParticleLifeMin = 0, ParticleLifeMax = 0;
-    float Direction = 0, Spread = 0;
     int bRelative = 0;
     float SpeedMin = 0, SpeedMax = 0;
     float GravityMin = 0, GravityMax = 0;
@@ -49,9 +33,6 @@ public:
     float FadeIn = 0, FadeOut = 0;
     float SizeStart = 0, SizeEnd = 0, SizeVar = 0;
     float SpinStart = 0, SpinEnd = 0, SpinVar = 0;
-    float ColorStartR = 0, ColorStartG = 0, ColorStartB = 0, ColorStartA = 0;
-    float ColorEndR = 0, ColorEndG = 0, ColorEndB = 0, ColorEndA = 0;
-    float ColorVar = 0, AlphaVar = 0;
 };
 
 class CSpriteEmitterInfo {

@@ -39,8 +39,28 @@ std::string Num(double v) {
     return buf;
 }
 
+// A description file: every value an attribute of the root "ps", one to a line.
+std::string RootXml(const std::vector<std::pair<const char*, std::string>>& attrs) {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<ps";
+    for (const auto& [name, value] : attrs) xml += std::string("\n    ") + name + "=\"" + value + "\"";
+    return xml + " />\n";
+}
+
+// The start and end colours, in the readers' order.
+template <class P>
+void AppendColours(std::vector<std::pair<const char*, std::string>>& attrs, const P& p) {
+    attrs.insert(attrs.end(), {{"ColorStartR", Num(p.r0)},
+                               {"ColorStartG", Num(p.g0)},
+                               {"ColorStartB", Num(p.b0)},
+                               {"ColorStartA", Num(p.a0)},
+                               {"ColorEndR", Num(p.r1)},
+                               {"ColorEndG", Num(p.g1)},
+                               {"ColorEndB", Num(p.b1)},
+                               {"ColorEndA", Num(p.a1)}});
+}
+
 std::string PsiXml(const Psi& p) {
-    const std::vector<std::pair<const char*, std::string>> attrs = {
+    std::vector<std::pair<const char*, std::string>> attrs = {
         {"Tex", p.sprite.tex},
         {"BlendMode", std::to_string(p.blend)},
         {"ParticleHotX", std::to_string(p.sprite.w / 2)},
@@ -74,20 +94,10 @@ std::string PsiXml(const Psi& p) {
         {"SpinStart", Num(p.spinStart)},
         {"SpinEnd", Num(p.spinEnd)},
         {"SpinVar", Num(p.spinVar)},
-        {"ColorStartR", Num(p.r0)},
-        {"ColorStartG", Num(p.g0)},
-        {"ColorStartB", Num(p.b0)},
-        {"ColorStartA", Num(p.a0)},
-        {"ColorEndR", Num(p.r1)},
-        {"ColorEndG", Num(p.g1)},
-        {"ColorEndB", Num(p.b1)},
-        {"ColorEndA", Num(p.a1)},
-        {"ColorVar", Num(p.colourVar)},
-        {"AlphaVar", Num(p.alphaVar)},
     };
-    std::string xml = "<?xml version=\"1.0\" ?>\n<ps";
-    for (const auto& [name, value] : attrs) xml += std::string("\n    ") + name + "=\"" + value + "\"";
-    return xml + " />\n";
+    AppendColours(attrs, p);
+    attrs.insert(attrs.end(), {{"ColorVar", Num(p.colourVar)}, {"AlphaVar", Num(p.alphaVar)}});
+    return RootXml(attrs);
 }
 
 struct Psb {
@@ -101,7 +111,7 @@ struct Psb {
 };
 
 std::string PsbXml(const Psb& p) {
-    const std::vector<std::pair<const char*, std::string>> attrs = {
+    std::vector<std::pair<const char*, std::string>> attrs = {
         {"Tex", p.tex},
         {"BlendMode", std::to_string(p.blend)},
         {"nEmission", std::to_string(p.emission)},
@@ -131,42 +141,37 @@ std::string PsbXml(const Psb& p) {
         {"RotAccelMax", Num(p.accelMax)},
         {"ColorVar", Num(p.colourVar)},
         {"AlphaVar", Num(p.alphaVar)},
-        {"ColorStartR", Num(p.r0)},
-        {"ColorStartG", Num(p.g0)},
-        {"ColorStartB", Num(p.b0)},
-        {"ColorStartA", Num(p.a0)},
-        {"ColorEndR", Num(p.r1)},
-        {"ColorEndG", Num(p.g1)},
-        {"ColorEndB", Num(p.b1)},
-        {"ColorEndA", Num(p.a1)},
     };
-    std::string xml = "<?xml version=\"1.0\" ?>\n<ps";
-    for (const auto& [name, value] : attrs) xml += std::string("\n    ") + name + "=\"" + value + "\"";
-    return xml + " />\n";
+    AppendColours(attrs, p);
+    return RootXml(attrs);
 }
 
 // A cloud: soft puffs born around the emitter that drift right and fade, so it keeps its shape.
 Psi Cloud(int n) {
-    Psi p;
     static const char* const tex[4] = {"graph\\city\\weather\\cloud_1.png", "graph\\city\\weather\\cloud_2.png",
                                        "graph\\city\\weather\\cloud_3.png", "graph\\city\\weather\\cloud_4.png"};
-    p.sprite = {tex[n], 256, 128};
-    p.emission = 2;
-    p.lifeMin = 9;
-    p.lifeMax = 13;
-    p.direction = Pi / 2;
-    p.spread = 0.3;
-    p.speedMin = 2;
-    p.speedMax = 6;
-    p.originX = 110;
-    p.originY = 14;
-    p.fadeIn = 3;
-    p.fadeOut = 3;
-    p.sizeStart = 0.7;
-    p.sizeEnd = 1.1;
-    p.sizeVar = 0.4;
-    p.a0 = p.a1 = 0.85;
-    p.alphaVar = 0.2;
+    return {.sprite = {tex[n], 256, 128}, .emission = 2, .lifeMin = 9, .lifeMax = 13, .direction = Pi / 2,
+            .spread = 0.3, .speedMin = 2, .speedMax = 6, .originX = 110, .originY = 14, .fadeIn = 3, .fadeOut = 3,
+            .sizeStart = 0.7, .sizeEnd = 1.1, .sizeVar = 0.4, .a0 = 0.85, .a1 = 0.85, .alphaVar = 0.2};
+}
+
+// A taken ghost bursts into golden sparkles.
+const Psi GhostBurst{.blend = 0, .emission = 300, .lifetime = 0.15, .lifeMin = 0.5, .lifeMax = 0.9,
+                     .spread = 2 * Pi, .speedMin = 60, .speedMax = 160, .gravityMin = 40, .gravityMax = 80,
+                     .originX = 10, .originY = 10, .sizeStart = 0.9, .sizeEnd = 0.2, .sizeVar = 0.3, .r0 = 1,
+                     .g0 = 0.95, .b0 = 0.6, .r1 = 1, .g1 = 0.7, .b1 = 0.2, .a1 = 0};
+
+// A coin's sparkle where it lands: the ghost's burst, shorter, slower and without its fall.
+Psi CoinSparkle() {
+    Psi p = GhostBurst;
+    p.lifetime = 0.25;
+    p.emission = 60;
+    p.lifeMin = 0.3;
+    p.lifeMax = 0.6;
+    p.speedMin = 20;
+    p.speedMax = 70;
+    p.gravityMin = p.gravityMax = 0;
+    p.sizeStart = 0.6;
     return p;
 }
 
@@ -176,247 +181,64 @@ bool GenerateDemoCityEffects(const std::string& out) {
     std::vector<std::pair<std::string, std::string>> files;
     const std::string dir = "graph\\city\\effects\\";
     for (int n = 0; n < 4; ++n) files.push_back({dir + "cloud_" + std::to_string(n + 1) + ".psi", PsiXml(Cloud(n))});
-    {
+    const std::pair<std::string, Psi> particles[] = {
         // The cloud tower's puffs, one short burst each second.
-        Psi p = Cloud(1);
-        p.lifetime = 0.2;
-        p.emission = 15;
-        p.lifeMin = 3;
-        p.lifeMax = 5;
-        p.direction = 0.4;
-        p.spread = 0.6;
-        p.speedMin = 20;
-        p.speedMax = 40;
-        p.originX = p.originY = 6;
-        p.fadeIn = 0.3;
-        p.fadeOut = 1.5;
-        p.sizeStart = 0.15;
-        p.sizeEnd = 0.6;
-        p.sizeVar = 0.3;
-        files.push_back({dir + "cloud_generator.psi", PsiXml(p)});
-    }
-    {
-        Psi p;
-        p.sprite = {"graph\\city\\weather\\fog.png", 256, 128};
-        p.emission = 3;
-        p.lifeMin = 8;
-        p.lifeMax = 12;
-        p.direction = Pi / 2;
-        p.spread = 0.5;
-        p.speedMin = 3;
-        p.speedMax = 8;
-        p.originX = 480;
-        p.originY = 30;
-        p.fadeIn = 3;
-        p.fadeOut = 3;
-        p.sizeStart = 1.5;
-        p.sizeEnd = 2.2;
-        p.a0 = p.a1 = 0.7;
-        files.push_back({dir + "fog.psi", PsiXml(p)});
-    }
-    {
-        Psi p;
-        p.sprite = {"graph\\city\\weather\\smoke.png", 64, 64};
-        p.emission = 6;
-        p.lifeMin = 3;
-        p.lifeMax = 4.5;
-        p.direction = 0.25;
-        p.spread = 0.4;
-        p.speedMin = 25;
-        p.speedMax = 40;
-        p.gravityMin = -8;
-        p.gravityMax = -4;
-        p.originX = 5;
-        p.originY = 2;
-        p.fadeIn = 0.3;
-        p.fadeOut = 2;
-        p.sizeStart = 0.3;
-        p.sizeEnd = 1.1;
-        p.spinStart = 0.3;
-        p.spinEnd = 0.1;
-        p.spinVar = 1;
-        p.r0 = p.g0 = p.b0 = 0.85;
-        p.r1 = p.g1 = p.b1 = 0.95;
-        p.a0 = 0.8;
-        p.a1 = 0.3;
-        files.push_back({dir + "boiler_smoke.psi", PsiXml(p)});
-    }
-    {
+        {dir + "cloud_generator.psi",
+         {.sprite = Cloud(1).sprite, .emission = 15, .lifetime = 0.2, .lifeMin = 3, .lifeMax = 5, .direction = 0.4,
+          .spread = 0.6, .speedMin = 20, .speedMax = 40, .originX = 6, .originY = 6, .fadeIn = 0.3, .fadeOut = 1.5,
+          .sizeStart = 0.15, .sizeEnd = 0.6, .sizeVar = 0.3, .a0 = 0.85, .a1 = 0.85, .alphaVar = 0.2}},
+        {dir + "fog.psi",
+         {.sprite = {"graph\\city\\weather\\fog.png", 256, 128}, .emission = 3, .lifeMin = 8, .lifeMax = 12,
+          .direction = Pi / 2, .spread = 0.5, .speedMin = 3, .speedMax = 8, .originX = 480, .originY = 30,
+          .fadeIn = 3, .fadeOut = 3, .sizeStart = 1.5, .sizeEnd = 2.2, .a0 = 0.7, .a1 = 0.7}},
+        {dir + "boiler_smoke.psi",
+         {.sprite = {"graph\\city\\weather\\smoke.png", 64, 64}, .emission = 6, .lifeMin = 3, .lifeMax = 4.5,
+          .direction = 0.25, .spread = 0.4, .speedMin = 25, .speedMax = 40, .gravityMin = -8, .gravityMax = -4,
+          .originX = 5, .originY = 2, .fadeIn = 0.3, .fadeOut = 2, .sizeStart = 0.3, .sizeEnd = 1.1,
+          .spinStart = 0.3, .spinEnd = 0.1, .spinVar = 1, .r0 = 0.85, .g0 = 0.85, .b0 = 0.85, .a0 = 0.8,
+          .r1 = 0.95, .g1 = 0.95, .b1 = 0.95, .a1 = 0.3}},
         // Screen-wide effects of the sunlight set, emitted along a line above the screen.
-        Psi rain;
-        rain.sprite = {"graph\\city\\weather\\raindrop.png", 8, 32};
-        rain.emission = 160;
-        rain.lifeMin = 1.0;
-        rain.lifeMax = 1.2;
-        rain.direction = Pi;
-        rain.speedMin = 750;
-        rain.speedMax = 900;
-        rain.originX = 560;
-        rain.originY = 20;
-        rain.sizeStart = 0.8;
-        rain.sizeEnd = 1.0;
-        rain.sizeVar = 0.5;
-        rain.a0 = rain.a1 = 0.75;
-        rain.alphaVar = 0.4;
-        files.push_back({dir + "rain.psi", PsiXml(rain)});
-        Psi snow;
-        snow.sprite = {"graph\\city\\weather\\snowflake.png", 32, 32};
-        snow.emission = 40;
-        snow.lifeMin = 10;
-        snow.lifeMax = 13;
-        snow.direction = Pi;
-        snow.spread = 0.6;
-        snow.speedMin = 50;
-        snow.speedMax = 90;
-        snow.originX = 560;
-        snow.originY = 20;
-        snow.fadeOut = 1;
-        snow.sizeStart = 0.35;
-        snow.sizeEnd = 0.6;
-        snow.sizeVar = 0.6;
-        snow.spinStart = 0.5;
-        snow.spinEnd = 1.5;
-        snow.spinVar = 1;
-        snow.a0 = snow.a1 = 0.95;
-        files.push_back({dir + "snow.psi", PsiXml(snow)});
-        Psi leaves;
-        leaves.sprite = {"graph\\city\\weather\\leaf_3.png", 32, 32};
-        leaves.emission = 6;
-        leaves.lifeMin = 8;
-        leaves.lifeMax = 11;
-        leaves.direction = 2.6;
-        leaves.spread = 0.8;
-        leaves.speedMin = 60;
-        leaves.speedMax = 100;
-        leaves.tangentialMin = -10;
-        leaves.tangentialMax = 10;
-        leaves.originX = 600;
-        leaves.originY = 20;
-        leaves.fadeOut = 1;
-        leaves.sizeStart = 0.8;
-        leaves.sizeEnd = 1.1;
-        leaves.sizeVar = 0.5;
-        leaves.spinStart = 1;
-        leaves.spinEnd = 3;
-        leaves.spinVar = 1;
+        {dir + "rain.psi",
+         {.sprite = {"graph\\city\\weather\\raindrop.png", 8, 32}, .emission = 160, .lifeMin = 1.0, .lifeMax = 1.2,
+          .direction = Pi, .speedMin = 750, .speedMax = 900, .originX = 560, .originY = 20, .sizeStart = 0.8,
+          .sizeEnd = 1.0, .sizeVar = 0.5, .a0 = 0.75, .a1 = 0.75, .alphaVar = 0.4}},
+        {dir + "snow.psi",
+         {.sprite = {"graph\\city\\weather\\snowflake.png", 32, 32}, .emission = 40, .lifeMin = 10, .lifeMax = 13,
+          .direction = Pi, .spread = 0.6, .speedMin = 50, .speedMax = 90, .originX = 560, .originY = 20,
+          .fadeOut = 1, .sizeStart = 0.35, .sizeEnd = 0.6, .sizeVar = 0.6, .spinStart = 0.5, .spinEnd = 1.5,
+          .spinVar = 1, .a0 = 0.95, .a1 = 0.95}},
         // Yellow leaves tinted from gold to rust.
-        leaves.r0 = 1;
-        leaves.g0 = 0.9;
-        leaves.b0 = 0.6;
-        leaves.r1 = 0.9;
-        leaves.g1 = 0.45;
-        leaves.b1 = 0.25;
-        leaves.colourVar = 1;
-        files.push_back({dir + "leaves.psi", PsiXml(leaves)});
-    }
-    {
-        // A coin ghost: a few overlapping copies of the ghost that breathe in and out as they rise a
-        // little, so it hovers and shimmers while its flag is on and melts away when stopped.
-        Psi p;
-        p.sprite = {"graph\\city\\coin_ghost.png", 64, 76};
-        p.emission = 2;
-        p.lifeMin = 1.6;
-        p.lifeMax = 1.8;
-        p.speedMin = 3;
-        p.speedMax = 6;
-        p.originX = 2;
-        p.originY = 2;
-        p.fadeIn = 0.6;
-        p.fadeOut = 0.6;
-        p.a0 = p.a1 = 0.8;
-        files.push_back({dir + "coin_ghost.psi", PsiXml(p)});
-    }
-    {
-        // A taken ghost bursts into golden sparkles.
-        Psi p;
-        p.blend = 0;
-        p.lifetime = 0.15;
-        p.emission = 300;
-        p.lifeMin = 0.5;
-        p.lifeMax = 0.9;
-        p.spread = 2 * Pi;
-        p.speedMin = 60;
-        p.speedMax = 160;
-        p.gravityMin = 40;
-        p.gravityMax = 80;
-        p.originX = p.originY = 10;
-        p.sizeStart = 0.9;
-        p.sizeEnd = 0.2;
-        p.sizeVar = 0.3;
-        p.r0 = 1;
-        p.g0 = 0.95;
-        p.b0 = 0.6;
-        p.r1 = 1;
-        p.g1 = 0.7;
-        p.b1 = 0.2;
-        p.a1 = 0;
-        files.push_back({"graph\\city\\random_coin_appears.psi", PsiXml(p)});
-        // A coin's sparkle where it lands.
-        p.lifetime = 0.25;
-        p.emission = 60;
-        p.lifeMin = 0.3;
-        p.lifeMax = 0.6;
-        p.speedMin = 20;
-        p.speedMax = 70;
-        p.gravityMin = p.gravityMax = 0;
-        p.sizeStart = 0.6;
-        files.push_back({"graph\\pyramid\\coins.psi", PsiXml(p)});
-    }
-    {
+        {dir + "leaves.psi",
+         {.sprite = {"graph\\city\\weather\\leaf_3.png", 32, 32}, .emission = 6, .lifeMin = 8, .lifeMax = 11,
+          .direction = 2.6, .spread = 0.8, .speedMin = 60, .speedMax = 100, .tangentialMin = -10,
+          .tangentialMax = 10, .originX = 600, .originY = 20, .fadeOut = 1, .sizeStart = 0.8, .sizeEnd = 1.1,
+          .sizeVar = 0.5, .spinStart = 1, .spinEnd = 3, .spinVar = 1, .r0 = 1, .g0 = 0.9, .b0 = 0.6, .r1 = 0.9,
+          .g1 = 0.45, .b1 = 0.25, .colourVar = 1}},
+        // A coin ghost: a few overlapping copies of the ghost that breathe in and out as they rise a little,
+        // so it hovers and shimmers while its flag is on and melts away when stopped.
+        {dir + "coin_ghost.psi",
+         {.sprite = {"graph\\city\\coin_ghost.png", 64, 76}, .emission = 2, .lifeMin = 1.6, .lifeMax = 1.8,
+          .speedMin = 3, .speedMax = 6, .originX = 2, .originY = 2, .fadeIn = 0.6, .fadeOut = 0.6, .a0 = 0.8,
+          .a1 = 0.8}},
+        {"graph\\city\\random_coin_appears.psi", GhostBurst},
+        {"graph\\pyramid\\coins.psi", CoinSparkle()},
+    };
+    for (const auto& [name, psi] : particles) files.push_back({name, PsiXml(psi)});
+    const std::pair<std::string, Psb> beams[] = {
         // Sunlight: broad, faint rays falling down and to the left from above the screen.
-        Psb p;
-        p.emission = 1;
-        p.lifeMin = 6;
-        p.lifeMax = 9;
-        p.direction = -2.0;
-        p.spread = 0.6;
-        p.widthMin = 60;
-        p.widthMax = 120;
-        p.lengthMin = 700;
-        p.lengthMax = 900;
-        p.radiusMax = 20;
-        p.widenMin = 1.5;
-        p.widenMax = 2.5;
-        p.lScaleMax = 1.1;
-        p.wScaleMax = 1.2;
-        p.appearing = 0.35;
-        p.rotMin = -0.02;
-        p.rotMax = 0.02;
-        p.g0 = 0.95;
-        p.b0 = 0.75;
-        p.a0 = 0.18;
-        p.g1 = 0.9;
-        p.b1 = 0.7;
-        p.alphaVar = 0.4;
-        files.push_back({dir + "sunlight.psb", PsbXml(p)});
+        {dir + "sunlight.psb",
+         {.emission = 1, .lifeMin = 6, .lifeMax = 9, .direction = -2.0, .spread = 0.6, .widthMin = 60,
+          .widthMax = 120, .lengthMin = 700, .lengthMax = 900, .radiusMax = 20, .widenMin = 1.5, .widenMax = 2.5,
+          .lScaleMax = 1.1, .wScaleMax = 1.2, .appearing = 0.35, .rotMin = -0.02, .rotMax = 0.02, .g0 = 0.95,
+          .b0 = 0.75, .a0 = 0.18, .g1 = 0.9, .b1 = 0.7, .alphaVar = 0.4}},
         // A bought building appears in a fan of golden rays.
-        Psb a;
-        a.lifetime = 0.6;
-        a.emission = 40;
-        a.lifeMin = 0.8;
-        a.lifeMax = 1.4;
-        a.direction = Pi / 2;
-        a.spread = 2 * Pi;
-        a.widthMin = 10;
-        a.widthMax = 24;
-        a.widenMin = 2;
-        a.widenMax = 3;
-        a.lengthMin = 80;
-        a.lengthMax = 160;
-        a.radiusMin = 10;
-        a.radiusMax = 30;
-        a.lScaleMin = 1.2;
-        a.lScaleMax = 1.6;
-        a.wScaleMin = 0.8;
-        a.rotMin = -0.3;
-        a.rotMax = 0.3;
-        a.g0 = 0.9;
-        a.b0 = 0.5;
-        a.a0 = 0.8;
-        a.g1 = 0.8;
-        a.b1 = 0.3;
-        files.push_back({"graph\\city\\building_appears.psb", PsbXml(a)});
-    }
+        {"graph\\city\\building_appears.psb",
+         {.emission = 40, .lifetime = 0.6, .lifeMin = 0.8, .lifeMax = 1.4, .direction = Pi / 2, .spread = 2 * Pi,
+          .widthMin = 10, .widthMax = 24, .lengthMin = 80, .lengthMax = 160, .radiusMin = 10, .radiusMax = 30,
+          .widenMin = 2, .widenMax = 3, .lScaleMin = 1.2, .lScaleMax = 1.6, .wScaleMin = 0.8, .rotMin = -0.3,
+          .rotMax = 0.3, .g0 = 0.9, .b0 = 0.5, .a0 = 0.8, .g1 = 0.8, .b1 = 0.3}},
+    };
+    for (const auto& [name, psb] : beams) files.push_back({name, PsbXml(psb)});
     bool ok = true;
     for (const auto& [name, text] : files) ok = WriteDemoText(out, name, text) && ok;
     return ok;

@@ -194,6 +194,19 @@ CDemoImage TileMask(double r, double g, double b, double a) {
 
 // The gauge of the hint: a round glass flask 88 pixels across, filled with a glowing green; the level
 // clips it to its charge.
+// A rounded panel 2 pixels inside its picture: a border of the given width round a fill.
+struct PanelRgba {
+    double r, g, b, a;
+};
+CDemoImage FramedPanel(int w, int h, double radius, double border, PanelRgba frame, PanelRgba fill) {
+    return PaintSupersampled(w, h, [=](double x, double y, double* c) {
+        const double d = RoundRect(x, y, 2, 2, w - 2, h - 2, radius);
+        if (d > 0) return;
+        const PanelRgba& k = d > -border ? frame : fill;
+        PaintSetRgba(c, k.r, k.g, k.b, k.a);
+    });
+}
+
 CDemoImage Gauge(bool fill) {
     return PaintSupersampled(88, 102, [fill](double x, double y, double* c) {
         const double dx = x - 44, dy = y - 54, d = std::sqrt(dx * dx + dy * dy);
@@ -275,14 +288,8 @@ bool GenerateDemoMahjong(const std::string& out) {
                    out, "graph\\pyramid\\table.png") &&
          ok;
     // The slot: a sunken frame a tile fits in.
-    ok = PaintSave(PaintSupersampled(124, 124,
-                         [](double x, double y, double* c) {
-                             const double d = RoundRect(x, y, 2, 2, 122, 122, 14);
-                             if (d > 0) return;
-                             if (d > -5) PaintSetRgba(c, 0.93, 0.74, 0.3, 1);
-                             else PaintSetRgba(c, 0.03, 0.16, 0.1, 0.75);
-                         }),
-                   out, "graph\\pyramid\\slot.png") &&
+    ok = PaintSave(FramedPanel(124, 124, 14, 5, {0.93, 0.74, 0.3, 1}, {0.03, 0.16, 0.1, 0.75}), out,
+                   "graph\\pyramid\\slot.png") &&
          ok;
     ok = PaintSave(Gauge(false), out, "graph\\pyramid\\gauge_frame.png") && ok;
     ok = PaintSave(Gauge(true), out, "graph\\pyramid\\gauge.png") && ok;
@@ -298,14 +305,8 @@ bool GenerateDemoMahjong(const std::string& out) {
                    out, "graph\\pyramid\\win_glow.png") &&
          ok;
     // The small hint panel that points at a tile.
-    ok = PaintSave(PaintSupersampled(320, 96,
-                         [](double x, double y, double* c) {
-                             const double d = RoundRect(x, y, 2, 2, 318, 94, 16);
-                             if (d > 0) return;
-                             if (d > -3) PaintSetRgba(c, 0.95, 0.78, 0.3, 1);
-                             else PaintSetRgba(c, 0.16, 0.1, 0.05, 0.92);
-                         }),
-                   out, "graph\\pyramid\\hint_small.png") &&
+    ok = PaintSave(FramedPanel(320, 96, 16, 3, {0.95, 0.78, 0.3, 1}, {0.16, 0.1, 0.05, 0.92}), out,
+                   "graph\\pyramid\\hint_small.png") &&
          ok;
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -131,145 +132,120 @@ bool WriteSignal(const std::string& outDir, const std::string& name, const Signa
 // Effects
 // ---------------------------------------------------------------------------------------------------------
 
-bool MakeEffects(const std::string& out) {
+// One short effect: its length and what sounds in it.
+struct Effect {
+    const char* name;  // under "sound\"
+    double seconds;
+    void (*build)(Signal& s);
+};
+
+bool WriteEffects(const std::string& out, std::initializer_list<Effect> effects) {
     bool ok = true;
-    {
-        Signal s(0.06);
-        Noise(s, 0, 0.03, 0.6, 0.6, 160, 7);
-        Pluck(s, 0, 2400, 0.05, 0.5, 0, 90, 0.1);
-        ok = WriteSignal(out, "sound\\mouse_click.ogg", s) && ok;
-    }
-    {
-        Signal s(0.7);
-        Pluck(s, 0.00, NoteHz(88), 0.6, 0.5, -0.3, 6);
-        Pluck(s, 0.09, NoteHz(95), 0.6, 0.5, 0.3, 6);
-        ok = WriteSignal(out, "sound\\hint_appears.ogg", s) && ok;
-    }
-    {
-        Signal s(0.45);
-        Pluck(s, 0.00, NoteHz(83), 0.10, 0.5, 0, 8, 0.8);
-        Pluck(s, 0.07, NoteHz(88), 0.38, 0.5, 0, 9, 0.8);
-        ok = WriteSignal(out, "sound\\coin_taken.ogg", s) && ok;
-    }
-    {
-        Signal s(1.2);
-        const int notes[] = {72, 76, 79, 84};
-        for (int i = 0; i < 4; ++i) Pluck(s, i * 0.09, NoteHz(notes[i]), 1.2 - i * 0.09, 0.4, -0.4 + i * 0.27, 3.5);
-        ok = WriteSignal(out, "sound\\achievement_appears.ogg", s) && ok;
-    }
-    {
-        Signal s(0.15);
-        Pluck(s, 0, NoteHz(91), 0.15, 0.5, 0, 25);
-        ok = WriteSignal(out, "sound\\level_complete_transfer.ogg", s) && ok;
-    }
-    {
-        Signal s(2.0);
-        const int chord[] = {60, 64, 67, 72};
-        for (int i = 0; i < 3; ++i) Pluck(s, i * 0.14, NoteHz(chord[i] + 7), 0.3, 0.4, 0, 6, 0.6);
-        for (int i = 0; i < 4; ++i) Pad(s, 0.42, NoteHz(chord[i]), 1.55, 0.25, -0.3 + i * 0.2);
-        Pluck(s, 0.42, NoteHz(48), 1.5, 0.5, 0, 2);
-        ok = WriteSignal(out, "sound\\LevelCompleteFanfares.ogg", s) && ok;
-    }
-    {
-        Signal s(0.35);
-        Noise(s, 0, 0.3, 0.7, 0.08, 14, 11);
-        Pluck(s, 0, 180, 0.25, 0.5, 0, 18, 0.2);
-        ok = WriteSignal(out, "sound\\collapse3a.ogg", s) && ok;
-    }
-    {
-        Signal s(0.35);
-        Noise(s, 0, 0.3, 0.6, 0.05, 16, 23);
-        Pluck(s, 0, 130, 0.25, 0.5, 0, 16, 0.2);
-        ok = WriteSignal(out, "sound\\second_collapse.ogg", s) && ok;
-    }
-    {
-        Signal s(1.3);
-        for (int i = 0; i < 8; ++i) Pluck(s, i * 0.06, NoteHz(84 + (i * 5) % 12), 0.8, 0.25, (i % 2) ? 0.5 : -0.5, 5);
-        Noise(s, 0, 1.0, 0.15, 0.3, 3, 5);
-        ok = WriteSignal(out, "sound\\city_building_appears.ogg", s) && ok;
-    }
-    {
-        Signal s(0.9);
-        Pluck(s, 0, NoteHz(93), 0.9, 0.5, 0, 4, 0.5);
-        ok = WriteSignal(out, "sound\\can_use_hint.ogg", s) && ok;
-    }
-    // Find-the-difference: a bright chime for a find, a low double thud for a miss, a rising shimmer for the
-    // hint's trail and a soft bell where it lands, and the tick of a coin reaching the counter.
-    {
-        Signal s(0.6);
-        Pluck(s, 0.00, NoteHz(84), 0.5, 0.45, -0.2, 6);
-        Pluck(s, 0.06, NoteHz(91), 0.5, 0.45, 0.2, 6);
-        ok = WriteSignal(out, "sound\\hog_open.ogg", s) && ok;
-    }
-    {
-        Signal s(0.35);
-        Pluck(s, 0.00, 150, 0.15, 0.55, 0, 20, 0.3);
-        Pluck(s, 0.12, 120, 0.2, 0.55, 0, 20, 0.3);
-        ok = WriteSignal(out, "sound\\hog_false.ogg", s) && ok;
-    }
-    {
-        Signal s(1.4);
-        for (int i = 0; i < 10; ++i) Pluck(s, i * 0.11, NoteHz(76 + i), 0.4, 0.22, -0.6 + i * 0.13, 7);
-        Noise(s, 0, 1.2, 0.08, 0.4, 3, 31);
-        ok = WriteSignal(out, "sound\\hog_trail.ogg", s) && ok;
-    }
-    {
-        Signal s(1.0);
-        Pluck(s, 0, NoteHz(88), 1.0, 0.45, 0, 3.5, 0.6);
-        Pluck(s, 0, NoteHz(95), 1.0, 0.25, 0, 3.5, 0.6);
-        ok = WriteSignal(out, "sound\\hog_trail_finish.ogg", s) && ok;
-    }
-    {
-        Signal s(0.3);
-        Pluck(s, 0.00, NoteHz(96), 0.25, 0.4, 0.3, 12, 0.8);
-        ok = WriteSignal(out, "sound\\blocks_coin_taked.ogg", s) && ok;
+    for (const Effect& e : effects) {
+        Signal s(e.seconds);
+        e.build(s);
+        ok = WriteSignal(out, std::string("sound\\") + e.name, s) && ok;
     }
     return ok;
+}
+
+bool MakeEffects(const std::string& out) {
+    return WriteEffects(out, {
+        {"mouse_click.ogg", 0.06, [](Signal& s) {
+            Noise(s, 0, 0.03, 0.6, 0.6, 160, 7);
+            Pluck(s, 0, 2400, 0.05, 0.5, 0, 90, 0.1);
+        }},
+        {"hint_appears.ogg", 0.7, [](Signal& s) {
+            Pluck(s, 0.00, NoteHz(88), 0.6, 0.5, -0.3, 6);
+            Pluck(s, 0.09, NoteHz(95), 0.6, 0.5, 0.3, 6);
+        }},
+        {"coin_taken.ogg", 0.45, [](Signal& s) {
+            Pluck(s, 0.00, NoteHz(83), 0.10, 0.5, 0, 8, 0.8);
+            Pluck(s, 0.07, NoteHz(88), 0.38, 0.5, 0, 9, 0.8);
+        }},
+        {"achievement_appears.ogg", 1.2, [](Signal& s) {
+            const int notes[] = {72, 76, 79, 84};
+            for (int i = 0; i < 4; ++i) Pluck(s, i * 0.09, NoteHz(notes[i]), 1.2 - i * 0.09, 0.4, -0.4 + i * 0.27, 3.5);
+        }},
+        {"level_complete_transfer.ogg", 0.15, [](Signal& s) {
+            Pluck(s, 0, NoteHz(91), 0.15, 0.5, 0, 25);
+        }},
+        {"LevelCompleteFanfares.ogg", 2.0, [](Signal& s) {
+            const int chord[] = {60, 64, 67, 72};
+            for (int i = 0; i < 3; ++i) Pluck(s, i * 0.14, NoteHz(chord[i] + 7), 0.3, 0.4, 0, 6, 0.6);
+            for (int i = 0; i < 4; ++i) Pad(s, 0.42, NoteHz(chord[i]), 1.55, 0.25, -0.3 + i * 0.2);
+            Pluck(s, 0.42, NoteHz(48), 1.5, 0.5, 0, 2);
+        }},
+        {"collapse3a.ogg", 0.35, [](Signal& s) {
+            Noise(s, 0, 0.3, 0.7, 0.08, 14, 11);
+            Pluck(s, 0, 180, 0.25, 0.5, 0, 18, 0.2);
+        }},
+        {"second_collapse.ogg", 0.35, [](Signal& s) {
+            Noise(s, 0, 0.3, 0.6, 0.05, 16, 23);
+            Pluck(s, 0, 130, 0.25, 0.5, 0, 16, 0.2);
+        }},
+        {"city_building_appears.ogg", 1.3, [](Signal& s) {
+            for (int i = 0; i < 8; ++i) Pluck(s, i * 0.06, NoteHz(84 + (i * 5) % 12), 0.8, 0.25, (i % 2) ? 0.5 : -0.5, 5);
+            Noise(s, 0, 1.0, 0.15, 0.3, 3, 5);
+        }},
+        {"can_use_hint.ogg", 0.9, [](Signal& s) {
+            Pluck(s, 0, NoteHz(93), 0.9, 0.5, 0, 4, 0.5);
+        }},
+        // Find-the-difference: a bright chime for a find, a low double thud for a miss, a rising shimmer for the
+        // hint's trail and a soft bell where it lands, and the tick of a coin reaching the counter.
+        {"hog_open.ogg", 0.6, [](Signal& s) {
+            Pluck(s, 0.00, NoteHz(84), 0.5, 0.45, -0.2, 6);
+            Pluck(s, 0.06, NoteHz(91), 0.5, 0.45, 0.2, 6);
+        }},
+        {"hog_false.ogg", 0.35, [](Signal& s) {
+            Pluck(s, 0.00, 150, 0.15, 0.55, 0, 20, 0.3);
+            Pluck(s, 0.12, 120, 0.2, 0.55, 0, 20, 0.3);
+        }},
+        {"hog_trail.ogg", 1.4, [](Signal& s) {
+            for (int i = 0; i < 10; ++i) Pluck(s, i * 0.11, NoteHz(76 + i), 0.4, 0.22, -0.6 + i * 0.13, 7);
+            Noise(s, 0, 1.2, 0.08, 0.4, 3, 31);
+        }},
+        {"hog_trail_finish.ogg", 1.0, [](Signal& s) {
+            Pluck(s, 0, NoteHz(88), 1.0, 0.45, 0, 3.5, 0.6);
+            Pluck(s, 0, NoteHz(95), 1.0, 0.25, 0, 3.5, 0.6);
+        }},
+        {"blocks_coin_taked.ogg", 0.3, [](Signal& s) {
+            Pluck(s, 0.00, NoteHz(96), 0.25, 0.4, 0.3, 12, 0.8);
+        }},
+    });
 }
 
 // The mahjong tiles: wooden knocks for a pick and a refusal, a two-note chime for a pair, a rising
 // rattle as the pyramid flies in, and the coin's ring.
 bool MakeMahjongEffects(const std::string& out) {
-    bool ok = true;
-    {
-        Signal s(0.12);
-        Noise(s, 0, 0.05, 0.5, 0.35, 60, 31);
-        Pluck(s, 0, 820, 0.1, 0.55, 0, 40, 0.3);
-        ok = WriteSignal(out, "sound\\blocks_tile_good.ogg", s) && ok;
-    }
-    {
-        Signal s(0.25);
-        Pluck(s, 0, 190, 0.22, 0.6, 0, 14, 0.6);
-        Pluck(s, 0.08, 150, 0.16, 0.5, 0, 16, 0.6);
-        ok = WriteSignal(out, "sound\\blocks_tile_incorrect.ogg", s) && ok;
-    }
-    {
-        Signal s(0.7);
-        Pluck(s, 0.00, NoteHz(79), 0.6, 0.45, -0.2, 6);
-        Pluck(s, 0.07, NoteHz(86), 0.6, 0.45, 0.2, 6);
-        Noise(s, 0, 0.05, 0.3, 0.35, 60, 37);
-        ok = WriteSignal(out, "sound\\blocks_complete_combo.ogg", s) && ok;
-    }
-    {
-        Signal s(0.15);
-        Pluck(s, 0, 240, 0.14, 0.5, 0, 20, 0.5);
-        ok = WriteSignal(out, "sound\\blocks_blocked_tile.ogg", s) && ok;
-    }
-    {
-        Signal s(0.45);
-        Pluck(s, 0.00, NoteHz(88), 0.12, 0.45, 0, 8, 0.8);
-        Pluck(s, 0.06, NoteHz(93), 0.38, 0.45, 0, 9, 0.8);
-        ok = WriteSignal(out, "sound\\blocks_coin_taked.ogg", s) && ok;
-    }
-    {
-        Signal s(1.6);
-        for (int i = 0; i < 14; ++i) {
-            Noise(s, i * 0.1, 0.04, 0.35, 0.35, 70, 41 + i);
-            Pluck(s, i * 0.1, 600 + 40 * i, 0.08, 0.3, (i % 2) ? 0.4 : -0.4, 40, 0.3);
-        }
-        ok = WriteSignal(out, "sound\\blocks_tile_spawn.ogg", s) && ok;
-    }
-    return ok;
+    return WriteEffects(out, {
+        {"blocks_tile_good.ogg", 0.12, [](Signal& s) {
+            Noise(s, 0, 0.05, 0.5, 0.35, 60, 31);
+            Pluck(s, 0, 820, 0.1, 0.55, 0, 40, 0.3);
+        }},
+        {"blocks_tile_incorrect.ogg", 0.25, [](Signal& s) {
+            Pluck(s, 0, 190, 0.22, 0.6, 0, 14, 0.6);
+            Pluck(s, 0.08, 150, 0.16, 0.5, 0, 16, 0.6);
+        }},
+        {"blocks_complete_combo.ogg", 0.7, [](Signal& s) {
+            Pluck(s, 0.00, NoteHz(79), 0.6, 0.45, -0.2, 6);
+            Pluck(s, 0.07, NoteHz(86), 0.6, 0.45, 0.2, 6);
+            Noise(s, 0, 0.05, 0.3, 0.35, 60, 37);
+        }},
+        {"blocks_blocked_tile.ogg", 0.15, [](Signal& s) {
+            Pluck(s, 0, 240, 0.14, 0.5, 0, 20, 0.5);
+        }},
+        {"blocks_coin_taked.ogg", 0.45, [](Signal& s) {
+            Pluck(s, 0.00, NoteHz(88), 0.12, 0.45, 0, 8, 0.8);
+            Pluck(s, 0.06, NoteHz(93), 0.38, 0.45, 0, 9, 0.8);
+        }},
+        {"blocks_tile_spawn.ogg", 1.6, [](Signal& s) {
+            for (int i = 0; i < 14; ++i) {
+                Noise(s, i * 0.1, 0.04, 0.35, 0.35, 70, 41 + i);
+                Pluck(s, i * 0.1, 600 + 40 * i, 0.08, 0.3, (i % 2) ? 0.4 : -0.4, 40, 0.3);
+            }
+        }},
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------
