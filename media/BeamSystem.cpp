@@ -168,18 +168,9 @@ void CBeamSystem::Update(float dt) {
 
     if (age_ != Stopped) {
         const int n = TakeEmission(dt, age_, d.Lifetime, d.nEmission, residue_, int(MaxBeams));
-        for (int j = 0; j < n && alive_ < int(MaxBeams); ++j) {
-            CBeam* b = pool_.Alloc();
-            if (!b) break;
-            SpawnBeam(*b);
-            ++alive_;
-        }
+        EmitInto(pool_, n, alive_, int(MaxBeams), [this](CBeam& b) { SpawnBeam(b); });
     }
-
-    if (age_ >= 0) {
-        age_ += dt;
-        if (age_ >= d.Lifetime) age_ = Stopped;
-    }
+    AdvanceEmitterAge(age_, dt, d.Lifetime);
 }
 
 void CBeamSystem::RenderBeam(const CBeam& b, double alphaFactor) const {

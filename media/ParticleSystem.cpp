@@ -57,6 +57,12 @@ int TakeEmission(float dt, float age, float lifetime, int perSecond, float& resi
     return EmissionCount(needed, limit);
 }
 
+void AdvanceEmitterAge(float& age, float dt, float lifetime) {
+    if (!(age >= 0)) return;
+    age += dt;
+    if (age >= lifetime) age = CParticleSystem::Stopped;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Descriptions
 // ---------------------------------------------------------------------------------------------------------
@@ -294,21 +300,12 @@ void CParticleSystem::Update(float dt) {
 
     if (age_ != Stopped) {
         const int n = TakeEmission(dt, age_, d.Lifetime, d.nEmission, residue_, int(MaxParticles));
-        for (int j = 0; j < n && alive_ < int(MaxParticles); ++j) {
-            CParticle* p = pool_.Alloc();
-            if (!p) break;
-            Spawn(*p);
-            ++alive_;
-        }
+        EmitInto(pool_, n, alive_, int(MaxParticles), [this](CParticle& p) { Spawn(p); });
     }
 
     prevX_ = x_;
     prevY_ = y_;
-
-    if (age_ >= 0) {
-        age_ += dt;
-        if (age_ >= d.Lifetime) age_ = Stopped;
-    }
+    AdvanceEmitterAge(age_, dt, d.Lifetime);
 }
 
 void CParticleSystem::Render(double alphaFactor) const {

@@ -122,3 +122,17 @@ int EmissionCount(float needed, int limit);
 // emission stops exactly at the end of its life, and only the fraction carries over in `residue` (what a
 // full pool skips is dropped). Shared with the beams.
 int TakeEmission(float dt, float age, float lifetime, int perSecond, float& residue, int limit);
+// Spawns count new elements into the pool while it and the limit leave room, each counted in alive.
+// Shared with the beams.
+template <class T, class Spawn>
+void EmitInto(CNodePool<T>& pool, int count, int& alive, int limit, Spawn spawn) {
+    for (int j = 0; j < count && alive < limit; ++j) {
+        T* element = pool.Alloc();
+        if (!element) break;
+        spawn(*element);
+        ++alive;
+    }
+}
+// A finite emitter's age after a frame: stopped once it reaches its lifetime; an endless or stopped one
+// (negative) stays as it is. Shared with the beams.
+void AdvanceEmitterAge(float& age, float dt, float lifetime);
