@@ -45,6 +45,14 @@ void RenderBuildingStripCallback() {
     if (g_buildingStrip) g_buildingStrip->Render(CMainMenu::stripOffsetY);
 }
 
+// The set hears the mouse again before every set opened after it: the newest live set is the one on top.
+void RaiseSet(CPicturesSet* set) {
+    auto it = std::find(g_picturesSets.begin(), g_picturesSets.end(), set);
+    if (it == g_picturesSets.end()) return;
+    g_picturesSets.erase(it);
+    g_picturesSets.push_back(set);
+}
+
 void DeleteStrip() {
     delete g_buildingStrip;
     g_buildingStrip = nullptr;
@@ -157,6 +165,9 @@ void CMainMenu::ShowLogoMenu() {
     DropSet(cityMenu);
     DropObject(cityEscape_);
     DeleteStrip();
+    // A scene left running in the town stands still until the town is back (it advances only beside the
+    // city menu): out of sight meanwhile, so it does not cover the logo menu with a page that cannot move on.
+    if (CPicturesSet* scene = scenarioHost ? scenarioHost->Set() : nullptr) scene->Hide();
     logoMenu = new CPicturesSet(this);
     // The menu's way out is its Exit: from the logo menu alone the game can be left.
     LoadWithWayOut(this, logoMenu, "dialogs\\logomenu.xml", LogoExitItem, logoEscape_);
@@ -196,6 +207,11 @@ void CMainMenu::ShowCityMenu() {
     cityMenu->SetPostRenderCallback(RenderBuildingStripCallback);
     idleTime = 0;
     cityMenuSlidOut = false;
+    // A scene left here comes back where it stood, over the new city menu as it was over the old one.
+    if (CPicturesSet* scene = ScenarioRunning() ? scenarioHost->Set() : nullptr) {
+        scene->Show();
+        RaiseSet(scene);
+    }
     if (g_profiles && g_profiles->GetInitStatus()) {
         ShowScenario("scenary\\begin.xml", 1);
         g_profiles->ClearInitStatus();

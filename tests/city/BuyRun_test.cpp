@@ -37,56 +37,9 @@ namespace fs = std::filesystem;
 constexpr int SeededCoins = 9;
 
 
-// A click on the first clickable item of that id in the set, the set's origin included.
-bool ClickItem(CRunVideo& video, int frame, CPicturesSet* set, int id) {
-    for (const CPictureItem& item : set->items) {
-        if (item.id == id && item.hitX2 > item.hitX1) {
-            video.MoveAndClickLogicalAt(frame, (item.hitX1 + item.hitX2) / 2.0 + set->originX, (item.hitY1 + item.hitY2) / 2.0 + set->originY);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Nothing on the board is moving: the next swap can be made.
-bool BoardQuiet(const CM3& level) {
-    for (const CM3Cell* cell : level.cells) {
-        if (!cell) continue;
-        if (cell->incoming || cell->refillDelay > 0 || cell->blasted) return false;
-        if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
-    }
-    return level.dyingItems.empty() && level.projectiles.empty() && !level.animating && !level.startLock;
-}
-
-// The swap that makes a run nearest to a coin, clicked as a player would; false when there is none.
-bool ClickMoveNearACoin(CRunVideo& video, int frame, CM3& m) {
-    int best = -1, bc = 0, br = 0, bc2 = 0, br2 = 0;
-    for (int c = 0; c < M3_COLS; ++c) {
-        for (int r = 0; r < M3_ROWS; ++r) {
-            for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                if (!m.CanSwap(c, r, c + dc, r + dr) || !m.SwapWouldMatch(c, r, c + dc, r + dr)) continue;
-                int nearest = 99;
-                for (int i = 0; i < M3_CELLS; ++i) {
-                    const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
-                    if (p && p->kind == M3K_COIN) nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
-                }
-                if (100 - nearest > best) {
-                    best = 100 - nearest;
-                    bc = c, br = r, bc2 = c + dc, br2 = r + dr;
-                }
-            }
-        }
-    }
-    if (best < 0) return false;
-    double x, y;
-    m.CellToScreen(bc, br, x, y);
-    video.MoveAndClickLogicalAt(frame, x + m.cellW / 2.0, y + m.cellH / 2.0);
-    m.CellToScreen(bc2, br2, x, y);
-    video.MoveAndClickLogicalAt(frame + 4, x + m.cellW / 2.0, y + m.cellH / 2.0);
-    return true;
-}
-
-void Shot(const char* name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); }
+using runsupport::ClickItem;
+using runsupport::ClickMoveNearACoin;
+using runsupport::Shot;
 
 // The alpha of a city picture, -1 when the city has no such item.
 double CityAlpha(int id) {
@@ -162,7 +115,7 @@ TEST(BuyRun, TheCoinsOfAWonLevelBuyTheFirstBuildingAndARestartShowsItBuilt) {
                     nextInput = frame + 20;
                     return;
                 }
-                if (m->CoinsLeft() > 0 && BoardQuiet(*m) && m->CanAcceptInput() && moves < 300) {
+                if (m->CoinsLeft() > 0 && runsupport::Quiet(*m) && m->CanAcceptInput() && moves < 300) {
                     if (ClickMoveNearACoin(video, frame + 1, *m)) ++moves;
                     nextInput = frame + 12;
                 }

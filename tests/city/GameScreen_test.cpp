@@ -981,6 +981,38 @@ TEST_F(CityRules, TheExitConfirmationsYesEndsTheEngineLoopAndNoClosesIt) {
     EXPECT_TRUE(hge->quitRequested);
 }
 
+// Leaving the town while a scene runs puts the scene out of sight behind the logo menu; back in the town
+// it shows again where it stood and still takes its answer.
+TEST_F(CityRules, ASceneLeftInTheTownHidesWithItAndComesBackWithTheTown) {
+    drawing.AddFile("scenary\\waits.xml",
+                    "<ElementsList fadein=\"0.1\" fadeout=\"0.1\"><Button id=\"50\" fname=\"b1.png\" x=\"600\" y=\"500\"/>"
+                    "</ElementsList><Scenary><Action type=\"wait\" id=\"50\"/></Scenary>");
+    CGame* game = StartGame();
+    CMainMenu* menu = game->mainMenu;
+    Frames(90);
+    Press(1);  // to the town
+    Frames(90);
+    ASSERT_NE(menu->cityMenu, nullptr);
+    menu->ShowScenario("scenary\\waits.xml", 2);  // a kind that leaves the city menu usable
+    Frames(30);
+    CPicturesSet* scene = menu->scenarioHost->Set();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->alpha, 1.0);
+    Press(3);  // back
+    Frames(90);
+    ASSERT_NE(menu->logoMenu, nullptr);
+    EXPECT_EQ(scene->alpha, 0.0) << "the town's scene stays over the logo menu";
+    EXPECT_TRUE(menu->ScenarioRunning());
+    Press(1);
+    Frames(90);
+    ASSERT_NE(menu->cityMenu, nullptr);
+    ASSERT_EQ(menu->scenarioHost->Set(), scene);
+    EXPECT_EQ(scene->alpha, 1.0) << "the scene did not come back with the town";
+    Click(650, 520);  // its answer
+    Frames(10);
+    EXPECT_FALSE(menu->ScenarioRunning());
+}
+
 
 // A menu whose file is missing, damaged or lacks its button keeps the game's way on, by any click or Esc:
 // the logo menu's way out is its Exit (the one way to leave the game), the city menu's the way back to the

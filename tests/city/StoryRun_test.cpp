@@ -37,7 +37,7 @@ TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
     } keys[] = {{HGEK_A, 'A'}, {HGEK_D, 'd'}, {HGEK_A, 'a'}, {HGEK_ENTER, 13}};
     for (int i = 0; i < 4; ++i) video.KeyAt(290 + 6 * i, keys[i].key, keys[i].chr);
 
-    auto shot = [](const std::string& name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); };
+    auto shot = [](const std::string& name) { Shot(name); };
     CLevelPlayer player;
     bool beginPlayed = false, levelWon = false, calendarScene = false, calendarBought = false;
     bool secondScene = false, springCame = false, ghostClicked = false;
@@ -77,11 +77,7 @@ TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
             g_profiles->SetCoins(g_profiles->GetCoins() + 60);
         }
         if (menu->buyMenu && !calendarBought && calendarAt < 0 && g_buildings && g_buildings->buyBuilding == 1) calendarAt = frame;
-        if (calendarAt >= 0 && frame == calendarAt + 40 && menu->buyMenu) {
-            const CPictureItem* buy = menu->buyMenu->FindItem(CBuildings::BuyButtonId);
-            if (buy) video.ClickLogicalAt(frame + 1, (buy->hitX1 + buy->hitX2) / 2.0 + menu->buyMenu->originX,
-                                          (buy->hitY1 + buy->hitY2) / 2.0 + menu->buyMenu->originY);
-        }
+        if (calendarAt >= 0 && frame == calendarAt + 40) ClickBuy(video, frame + 1, *menu);
         if (!calendarBought && g_profiles->GetBuilding(1)) {
             calendarBought = true;
             stripAt = frame + 120;
@@ -89,19 +85,14 @@ TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
         // Building 2 from the strip once the town has shown the calendar (and its award and scene are over).
         const bool townFree = !menu->buyMenu && !sceneRuns && !menu->achievementPopUp && menu->popUpDelay <= 0 &&
                               g_city && g_city->autoState == 0;
-        if (calendarBought && townFree && !g_profiles->GetBuilding(2) && frame >= stripAt && g_buildingStrip && g_buildings) {
-            const CBuildingRecord& second = *g_buildings->Record(2);
-            if (second.iconRect[0] < second.iconRect[2])
-                video.ClickLogicalAt(frame + 1, (second.iconRect[0] + second.iconRect[2]) / 2,
-                                     (second.iconRect[1] + second.iconRect[3]) / 2);
+        if (calendarBought && townFree && !g_profiles->GetBuilding(2) && frame >= stripAt) {
+            ClickStripBuilding(video, frame + 1, 2);
             stripAt = frame + 60;
         }
         if (menu->buyMenu && g_buildings && g_buildings->buyBuilding == 2 && buyTwoAt < 0) buyTwoAt = frame;
         if (buyTwoAt >= 0 && frame == buyTwoAt + 40 && menu->buyMenu) {
             shot("story_buy_menu.png");
-            const CPictureItem* buy = menu->buyMenu->FindItem(CBuildings::BuyButtonId);
-            if (buy) video.ClickLogicalAt(frame + 1, (buy->hitX1 + buy->hitX2) / 2.0 + menu->buyMenu->originX,
-                                          (buy->hitY1 + buy->hitY2) / 2.0 + menu->buyMenu->originY);
+            ClickBuy(video, frame + 1, *menu);
         }
         // The living house's scene: its first answer brings spring with its rain.
         if (sceneRuns && host->type == 0 && g_profiles->GetBuilding(2) && !secondScene) {
@@ -117,25 +108,12 @@ TEST(StoryRun, FirstNameIntroductionABuildingsSceneAndAGhostClicked) {
             ghostFrom = frame + 60;
             shot("story_spring.png");
         }
-        if (ghostFrom >= 0 && frame >= ghostFrom && !ghostClicked && g_smallGhosts && g_city && frame % 10 == 0) {
-            for (CSmallGhost* g : g_smallGhosts->ghosts) {
-                const double x = g->posX + 32 - g_city->scrollX, y = g->posY + 32;
-                if (g->cityAlpha == 1 && g->visibility >= 0.7 && g->walkState == 0 && g->shakeTime == 0 && 60 < x && x < 960 &&
-                    230 < y && y < 660) {
-                    video.ClickLogicalAt(frame + 1, x, y);
-                    ghostFrom = frame + 3;
-                    break;
-                }
-            }
-        }
-        if (g_smallGhosts && ghostFrom >= 0 && frame > ghostFrom - 2) {
-            for (CSmallGhost* g : g_smallGhosts->ghosts) {
-                if (!ghostClicked && g->shakeTime > 0) {
-                    ghostClicked = true;
-                    shot("story_ghost_clicked.png");
-                    video.script.QuitAt(frame + 20);
-                }
-            }
+        if (ghostFrom >= 0 && frame >= ghostFrom && !ghostClicked && frame % 10 == 0 && ClickAGhostInView(video, frame + 1))
+            ghostFrom = frame + 3;
+        if (ghostFrom >= 0 && frame > ghostFrom - 2 && !ghostClicked && AGhostShakes()) {
+            ghostClicked = true;
+            shot("story_ghost_clicked.png");
+            video.script.QuitAt(frame + 20);
         }
         ghostsMet = 0;
         for (int k = 0; k < 3; ++k) ghostsMet += g_profiles->GetGhostStatus(k) ? 1 : 0;

@@ -24,6 +24,7 @@
 #include "runtime/Profile.h"
 #include "runtime/Profiles.h"
 #include "app/Shell.h"
+#include "city/RunSupport.h"
 #include "support/EngineHarness.h"
 #include "support/RunVideo.h"
 #include "support/TestFolders.h"
@@ -53,27 +54,12 @@ int FirstHogRow() {
     return 0;
 }
 
-void Shot(const char* name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); }
-
-// The middle of the first clickable item of that id in the set.
-bool ItemCentre(CPicturesSet* set, int id, double& x, double& y) {
-    for (const CPictureItem& item : set->items) {
-        if (item.id == id && item.hitX2 > item.hitX1) {
-            x = (item.hitX1 + item.hitX2) / 2.0 + set->originX;
-            y = (item.hitY1 + item.hitY2) / 2.0 + set->originY;
-            return true;
-        }
-    }
-    return false;
-}
+using runsupport::ItemCentre;
+using runsupport::Shot;
 
 TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked) {
     CScopedGameFolders folders;
-    std::error_code ignored;
-    fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
-                  fs::copy_options::overwrite_existing, ignored);
-    fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
-    fs::create_directories(QM_ARTIFACT_DIR, ignored);
+    runsupport::PrepareGameFolder(folders);
     const int hogRow = FirstHogRow();
     ASSERT_GT(hogRow, 0);
     {
@@ -97,7 +83,8 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
     video.script.QuitAt(9000);  // a safety net: the run quits itself once back in the town
     for (int frame : {30, 70, 220}) video.ClickAt(frame);
 
-    int logoSince = -1, citySince = -1, levelSince = -1, nextInput = 0, backAt = -1, found = 0, missAt = -1;
+    int logoSince = -1, citySince = -1, levelSince = -1, nextInput = 0, backAt = -1, missAt = -1;
+    runsupport::CFtdPlayer player;
     int coinsBefore = -1, coinsAfter = -1, differences = 0, hogBefore = -1, hogAfter = -1, levelAfter = -1;
     bool playClicked = false, introSeen = false, trailSeen = false, completedSeen = false, levelWasFtd = false;
     bool missIgnored = false;
@@ -157,15 +144,9 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
                 return;
             }
             if (frame == missAt + 6) missIgnored = level->Remaining() == differences;
-            for (int i = 0; i < level->differenceCount; ++i) {
-                const CFtdDifference& d = level->differences[i];
-                if (d.coin || level->states[i].state != 1) continue;
-                // Every other one found in the right picture.
-                const double side = (found % 2) ? 512 : 0;
-                video.MoveAndClickLogicalAt(frame + 1, d.xh + d.width / 2.0 + side, d.yh + d.height / 2.0);
-                ++found;
-                nextInput = frame + 20;
-                if (found == 4) Shot("ftd_found.png");
+            // Every difference, every other one found in the right picture.
+            if (player.Step(video, frame, *level)) {
+                if (player.found == 4) Shot("ftd_found.png");
                 return;
             }
             if (level->completed && !completedSeen && level->endTime > 1.0) {
@@ -195,7 +176,7 @@ TEST(FtdRun, PlayStartsTheFirstFindTheDifferenceLevelWhichIsWonByClicksAndBooked
     EXPECT_TRUE(trailSeen);
     EXPECT_TRUE(missIgnored);
     EXPECT_GE(differences, 5);
-    EXPECT_EQ(found, differences);
+    EXPECT_EQ(player.found, differences);
     EXPECT_TRUE(completedSeen);
     ASSERT_GE(backAt, 0) << "never back in the town";
     EXPECT_EQ(hogAfter, hogBefore + 1);
