@@ -39,7 +39,6 @@ test-asan: deps
 	@cmake --build $(BUILD_ASAN) -j $(JOBS) --target game_folder quillmoor_tests
 	cd $(BUILD_ASAN) && ctest --output-on-failure --timeout 900 -j $(JOBS) -E '^Playthrough\.'
 
-
 bench: deps
 	@cmake -S . -B $(BUILD) -DQM_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target frame_bench effects_bench match3_bench game_folder
