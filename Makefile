@@ -31,11 +31,13 @@ test: configure
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of their own. The runs of
-# the whole program (a level played, a building bought) take minutes there, so the limit is longer.
+# the whole program (a level played, a building bought) take minutes there, so the limit is longer. The
+# playthrough is left to `make test`: it plays what the other whole-program runs play, which the sanitizers
+# see here, one after the other, and would take a quarter of an hour more.
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -DQM_SANITIZE=ON -DQM_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS) --target game_folder quillmoor_tests
-	cd $(BUILD_ASAN) && ctest --output-on-failure --timeout 900 -j $(JOBS)
+	cd $(BUILD_ASAN) && ctest --output-on-failure --timeout 900 -j $(JOBS) -E '^Playthrough\.'
 
 bench: deps
 	@cmake -S . -B $(BUILD) -DQM_BENCH=ON $(CMAKE_FLAGS) >/dev/null

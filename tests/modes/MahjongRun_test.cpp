@@ -1,9 +1,12 @@
 // The real program on the demo data (SDL's offscreen driver, real OpenGL) with a stored player who stands
 // before a mahjong row: the logo menu, the town, Play, and the pyramid played through mouse clicks on its
 // tiles and its slot button to the win, back in the town with the ten coins and the level booked in
-// "Profiles.dat". Frames are kept as mahjong*.png in the artifact folder.
+// "Profiles.dat"; and a player who skips three pyramids in a row with the HUD's skip button, is offered to
+// skip every mahjong level, says yes and finds the answer kept in "Profiles.dat". Frames are kept as
+// mahjong*.png in the artifact folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -173,6 +176,107 @@ TEST_F(MahjongRun, APyramidIsPlayedFromTheTownsPlayToItsWinAndBooked) {
     EXPECT_NE(saved.find("CoinsCount=\"" + std::to_string(coinsBefore + 10) + "\""), std::string::npos) << saved;
     for (const char* png : {"mahjong_intro.png", "mahjong_selected.png", "mahjong_win.png", "mahjong_back_in_town.png"})
         EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/" + png)) << png;
+}
+
+// Three pyramids in a row, each skipped from its HUD as soon as the column stands still; the town comes
+// back after each, and after the third the offer to skip every mahjong level shows. Its yes is kept, and
+// Play starts the match-3 row behind the pyramids.
+TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
+    constexpr int Skips = 3;
+    int started = 0, skipClicks = 0, ended = 0, townBack = 0, offeredAfter = -1, answeredAt = -1, doneAt = -1;
+    int rowAfterOffer = 0;
+    int rowAt[Skips] = {}, skipAt[Skips] = {}, endAt[Skips] = {};
+    bool inLevel = false, awaitingTown = false, offerShot = false, skippedEach = true, townAfterOffer = false;
+    // Safety nets well below the fixture's: a run that stalls is cut short and says where.
+    video.script.QuitAt(4000);
+    RunProgram(Skips, [&](int frame, CMainMenu* menu) {
+        CMhj* m = menu->mhj;
+        if (m && !inLevel) {
+            inLevel = true;
+            if (started < Skips) rowAt[started] = g_profiles->GetLevel();
+            ++started;
+        }
+        if (!m && inLevel) {
+            inLevel = false;
+            if (ended < Skips) endAt[ended] = frame;
+            ++ended;
+            awaitingTown = true;
+        }
+        if (m) {
+            // The skip button is pressed once the column has slid in and the HUD takes clicks.
+            if (m->leaving) {
+                skippedEach = skippedEach && m->skipped;
+                return;
+            }
+            if (m->hud->shiftRunning || m->hud->alpha < 1.0 || frame < nextInput) return;
+            double bx, by;
+            ItemCentre(m->hud, CMhj::HUD_SKIP, bx, by);
+            if (skipClicks == 0) Shot("mahjong_skip_level.png");
+            video.ClickLogicalAt(frame + 1, bx, by);
+            if (skipClicks < Skips) skipAt[skipClicks] = frame;
+            // A press that did not skip is pressed again once; a button that never answers ends the run.
+            if (++skipClicks > Skips + 1) video.script.QuitAt(frame + 2);
+            nextInput = frame + 30;
+            return;
+        }
+        if (CPicturesSet* offer = menu->skipMahjongsDialog) {
+            if (offeredAfter < 0) offeredAfter = ended;
+            if (offer->alpha >= 1.0 && !offerShot && frame >= nextInput) {
+                offerShot = true;
+                Shot("mahjong_skip_offer.png");
+                double bx, by;
+                ItemCentre(offer, CMainMenu::SkipYesItem, bx, by);
+                video.ClickLogicalAt(frame + 1, bx, by);
+                answeredAt = frame;
+            }
+            return;
+        }
+        // The town is back when its menu stands slid in with nothing over it.
+        const bool townStands = menu->cityMenu && !menu->cityMenuSlidOut && !menu->cityMenu->shiftRunning &&
+                                menu->cityMenu->alpha >= 1.0 && !menu->LevelRunning();
+        if (awaitingTown && townStands) {
+            awaitingTown = false;
+            ++townBack;
+        }
+        if (ended < Skips) {
+            PressPlayWhenReady(frame, menu);
+        } else if (offerShot && menu->m3 && doneAt < 0) {
+            // Play works again once the offer is answered: the match-3 row behind the pyramids starts.
+            doneAt = frame;
+            rowAfterOffer = g_profiles->GetLevel();
+            video.script.QuitAt(frame + 2);
+        } else if (offerShot && townStands) {
+            townAfterOffer = true;
+            PressPlayWhenReady(frame, menu);
+        } else if (!offerShot && townStands) {
+            video.script.QuitAt(frame + 2);  // the town is back after the third skip and nothing was offered
+        }
+    });
+    std::printf("[ skip run ] skip clicks at frames %d %d %d, levels ended at %d %d %d, "
+                "offer answered at %d, the next level started at %d\n",
+                skipAt[0], skipAt[1], skipAt[2], endAt[0], endAt[1], endAt[2], answeredAt, doneAt);
+    ASSERT_GT(startRow, 0) << "the demo table has no three mahjong rows in a row";
+    EXPECT_EQ(started, Skips);
+    EXPECT_EQ(skipClicks, Skips) << "each skip button press ends its level";
+    EXPECT_TRUE(skippedEach);
+    for (int i = 0; i < Skips; ++i) EXPECT_EQ(rowAt[i], startRow + i) << "pyramid " << i;
+    EXPECT_EQ(ended, Skips);
+    EXPECT_EQ(offeredAfter, Skips) << "the offer comes after the third skip, not before";
+    EXPECT_EQ(townBack, Skips) << "the town comes back after each pyramid, the last once the offer is answered";
+    ASSERT_TRUE(townAfterOffer) << "the town did not stand again after the answer";
+    ASSERT_GE(doneAt, 0) << "Play did not start the next level after the answer";
+    EXPECT_EQ(rowAfterOffer, startRow + Skips);
+    EXPECT_TRUE(fs::exists(std::string(QM_ARTIFACT_DIR) + "/mahjong_skip_offer.png"));
+
+    // What the player's file says after the quit, read by a store of its own.
+    CProfiles stored;
+    stored.Load();
+    ASSERT_EQ(stored.GetActiveIndex(), 0);
+    const CProfile* p = stored.GetProfile(0);
+    EXPECT_EQ(p->SkipMahjongCount, 10000) << "yes: every later mahjong level is skipped";
+    EXPECT_FALSE(stored.SkipMahjongCountBelowLimit());
+    EXPECT_EQ(stored.GetLevel(), startRow + Skips);
+    EXPECT_EQ(stored.GetMahjongCompleted(), 0) << "a skipped pyramid is not a completed one";
 }
 
 }  // namespace
