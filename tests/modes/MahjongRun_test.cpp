@@ -22,6 +22,7 @@
 #include "runtime/Profile.h"
 #include "runtime/Profiles.h"
 #include "app/Shell.h"
+#include "city/RunSupport.h"
 #include "support/RunVideo.h"
 #include "support/TestFolders.h"
 
@@ -29,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Shot(const char* name) { g_hge->System_Snapshot((std::string(QM_ARTIFACT_DIR) + "/" + name).c_str()); }
+using runsupport::ItemCentre;
+using runsupport::Shot;
 
 // The first row of `count` mahjong rows in a row, 0 for none.
 int FindMahjongRun(int count) {
@@ -44,21 +46,10 @@ int FindMahjongRun(int count) {
     return 0;
 }
 
-// The centre of a set's item on the screen.
-void ItemCentre(CPicturesSet* set, int id, double& x, double& y) {
-    const CPictureItem* item = set->FindItem(id);
-    x = (item->hitX1 + item->hitX2) / 2.0 + set->originX;
-    y = (item->hitY1 + item->hitY2) / 2.0 + set->originY;
-}
-
 class MahjongRun : public ::testing::Test {
 protected:
     MahjongRun() : video(&sdl, &clock) {
-        std::error_code ignored;
-        fs::copy_file(std::string(QM_GAME_DIR) + "/data.bin", folders.program.File("data.bin"),
-                      fs::copy_options::overwrite_existing, ignored);
-        fs::copy(std::string(QM_GAME_DIR) + "/logo", folders.program.File("logo"), fs::copy_options::recursive, ignored);
-        fs::create_directories(QM_ARTIFACT_DIR, ignored);
+        runsupport::PrepareGameFolder(folders);
         // A player who has seen the town's first scene and holds few coins, so Play is allowed.
         CProfiles store;
         store.AddProfile("Mia", false);
@@ -96,14 +87,6 @@ protected:
         nextInput = frame + 60;
         return true;
     }
-    // A hint of the level is read and clicked away.
-    bool DismissHint(int frame, CMhj* m) {
-        if (!m->hint || !m->hint->set || m->hint->set->alpha < 1.0 || frame < nextInput) return false;
-        video.ClickLogicalAt(frame + 1, 40, 40);
-        nextInput = frame + 6;
-        return true;
-    }
-
     CScopedGameFolders folders;
     plat::CSdlVideo sdl;
     plat::CScriptedClock clock;
@@ -113,7 +96,7 @@ protected:
 
 TEST_F(MahjongRun, APyramidIsPlayedFromTheTownsPlayToItsWinAndBooked) {
     int coinsBefore = -1, coinsAfter = -1, completedAfter = -1, levelAfter = -1, backAt = -1, tilesAtStart = 0;
-    size_t step = 0;
+    runsupport::CMahjongPlayer player;
     bool started = false, won = false, slotShot = false, ended = false;
     int shotAt = -1;
     RunProgram(1, [&](int frame, CMainMenu* menu) {
@@ -131,20 +114,11 @@ TEST_F(MahjongRun, APyramidIsPlayedFromTheTownsPlayToItsWinAndBooked) {
                 won = true;
                 return;
             }
-            if (DismissHint(frame, m) || frame < nextInput || m->intro || m->hint || step >= m->plan.size()) return;
-            for (const CMhjTile* t : m->tiles)
-                if (t->removing) return;
-            const CMhjPlanStep& s = m->plan[step];
-            // One step of the plan: a tile, then its partner or the slot button. On the fourth step the
-            // selection is photographed between the two clicks.
-            const bool photo = step == 3;
-            double bx = s.b ? s.b->x + 60 : 0, by = s.b ? s.b->y + 46 : 0;
-            if (!s.b) ItemCentre(m->hud, CMhj::HUD_TO_SLOT, bx, by);
-            video.ClickLogicalAt(frame + 1, s.a->x + 60, s.a->y + 46);
-            video.ClickLogicalAt(frame + (photo ? 14 : 5), bx, by);
+            // One step of the plan at a time: a tile, then its partner or the slot button. On the fourth
+            // step the selection is photographed between the two clicks.
+            const bool photo = player.step == 3;
+            if (!player.Step(video, frame, *m, photo ? 14 : 5, photo ? 24 : 12)) return;
             if (photo) shotAt = frame + 8;
-            ++step;
-            nextInput = frame + (photo ? 24 : 12);
             if (m->slotTile && !slotShot) {
                 slotShot = true;
                 Shot("mahjong_slot.png");
@@ -166,7 +140,7 @@ TEST_F(MahjongRun, APyramidIsPlayedFromTheTownsPlayToItsWinAndBooked) {
     ASSERT_GT(startRow, 0) << "the demo table has no mahjong row";
     ASSERT_TRUE(started);
     EXPECT_GE(tilesAtStart, 10);
-    ASSERT_TRUE(won) << step << " steps of the plan played";
+    ASSERT_TRUE(won) << player.step << " steps of the plan played";
     ASSERT_GE(backAt, 0);
     EXPECT_EQ(coinsAfter, coinsBefore + 10);
     EXPECT_EQ(completedAfter, 1);
@@ -209,7 +183,7 @@ TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
                 return;
             }
             if (m->hud->shiftRunning || m->hud->alpha < 1.0 || frame < nextInput) return;
-            double bx, by;
+            double bx = 0, by = 0;
             ItemCentre(m->hud, CMhj::HUD_SKIP, bx, by);
             if (skipClicks == 0) Shot("mahjong_skip_level.png");
             video.ClickLogicalAt(frame + 1, bx, by);
@@ -224,7 +198,7 @@ TEST_F(MahjongRun, ThreePyramidsSkippedInARowBringTheOfferAndItsYesIsKept) {
             if (offer->alpha >= 1.0 && !offerShot && frame >= nextInput) {
                 offerShot = true;
                 Shot("mahjong_skip_offer.png");
-                double bx, by;
+                double bx = 0, by = 0;
                 ItemCentre(offer, CMainMenu::SkipYesItem, bx, by);
                 video.ClickLogicalAt(frame + 1, bx, by);
                 answeredAt = frame;
