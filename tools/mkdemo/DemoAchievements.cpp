@@ -211,11 +211,16 @@ CDemoImage Socket(int px) {
     return img;
 }
 
-// The "new" highlight: a gold halo around the medallion with a ribbon at its foot.
+// The "new" highlight: a gold halo around the medallion with a ribbon at its foot. It is drawn over the
+// medallion, so the halo is a ring that leaves the medallion's face clear.
 CDemoImage NewGlow(int px) {
     CDemoImage img(px, px);
     const double c = px / 2.0;
     for (int k = 10; k >= 1; --k) PaintEllipse(img, c, c, px * 0.5 - k * 0.6, px * 0.5 - k * 0.6, PaintRgb(255, 220, 90, 22));
+    const double face = px * 0.37;
+    for (int y = 0; y < px; ++y)
+        for (int x = 0; x < px; ++x)
+            if ((x + 0.5 - c) * (x + 0.5 - c) + (y + 0.5 - c) * (y + 0.5 - c) < face * face) img.At(x, y) = DemoRgba{};
     PaintPolygon(img, {{c - px * 0.3, px * 0.8}, {c + px * 0.3, px * 0.8}, {c + px * 0.26, px * 0.97}, {c - px * 0.26, px * 0.97}}, PaintRgb(200, 40, 40));
     Text(img, "NEW", c, px * 0.93, int(px * 0.13), Cream);
     return img;
