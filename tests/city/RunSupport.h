@@ -23,6 +23,7 @@
 #include "gui/Hint.h"
 #include "gui/PicturesSet.h"
 #include "match3/M3.h"
+#include "match3/M3RunMoves.h"
 #include "modes/Ftd.h"
 #include "modes/Mhj.h"
 #include "runtime/Globals.h"
@@ -84,39 +85,8 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// The board stands still: nothing falls, swaps, breaks or flies.
-inline bool Quiet(const CM3& m) {
-    for (const CM3Cell* cell : m.cells) {
-        if (!cell) continue;
-        if (cell->incoming || cell->refillDelay > 0 || cell->blasted) return false;
-        if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
-    }
-    return m.dyingItems.empty() && m.projectiles.empty() && !m.animating && !m.startLock;
-}
-
-// The swap that makes a run nearest to a coin, as a player going for the coins would choose it; false
-// when the board has none.
-inline bool FindMove(CM3& m, int& c1, int& r1, int& c2, int& r2) {
-    int best = -1;
-    for (int c = 0; c < M3_COLS; ++c) {
-        for (int r = 0; r < M3_ROWS; ++r) {
-            for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                if (!m.CanSwap(c, r, c + dc, r + dr) || !m.SwapWouldMatch(c, r, c + dc, r + dr)) continue;
-                int nearest = 99;
-                for (int i = 0; i < M3_CELLS; ++i) {
-                    const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
-                    if (p && p->kind == M3K_COIN)
-                        nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
-                }
-                if (100 - nearest > best) {
-                    best = 100 - nearest;
-                    c1 = c, r1 = r, c2 = c + dc, r2 = r + dr;
-                }
-            }
-        }
-    }
-    return best >= 0;
-}
+using m3run::FindMove;
+using m3run::Quiet;
 
 // The running scene's answer, clicked as a player would once its button has faded in (an achievement's
 // pop-up, which a scene waits behind, is closed first): true when a click was scripted.

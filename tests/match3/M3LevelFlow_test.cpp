@@ -10,6 +10,7 @@
 #include "gui/Hint.h"
 #include "gui/WidgetManager.h"
 #include "match3/M3.h"
+#include "match3/M3RunMoves.h"
 #include "platform/Audio.h"
 #include "platform/MessageBox.h"
 #include "platform/Video.h"
@@ -88,14 +89,7 @@ protected:
         }
         return done();
     }
-    bool Quiet() const {
-        for (const CM3Cell* cell : level->cells) {
-            if (!cell) continue;
-            if (cell->incoming || cell->refillDelay > 0 || cell->blasted) return false;
-            if (const CM3Item* p = cell->item; p && (p->hit || p->swapping || p->falling)) return false;
-        }
-        return level->dyingItems.empty() && level->projectiles.empty() && !level->animating && !level->startLock;
-    }
+    bool Quiet() const { return m3run::Quiet(*level); }
     bool Sliding() const {
         for (const CM3Cell* cell : level->cells) {
             const CM3Item* p = cell ? cell->item : nullptr;
@@ -103,29 +97,10 @@ protected:
         }
         return false;
     }
-    // The swap that makes a run nearest to a coin; false when the board has none.
+    // The swap that makes a run nearest to a coin (or farthest from them); false when the board has none.
     bool MakeMove(bool nearCoins) {
-        CM3& m = *level;
-        int best = -1, bc = 0, br = 0, bc2 = 0, br2 = 0;
-        for (int c = 0; c < M3_COLS; ++c) {
-            for (int r = 0; r < M3_ROWS; ++r) {
-                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                    if (!m.CanSwap(c, r, c + dc, r + dr) || !m.SwapWouldMatch(c, r, c + dc, r + dr)) continue;
-                    int nearest = 99;
-                    for (int i = 0; i < M3_CELLS; ++i) {
-                        const CM3Item* p = m.cells[i] ? m.cells[i]->item : nullptr;
-                        if (p && p->kind == M3K_COIN)
-                            nearest = std::min(nearest, std::abs(i / M3_ROWS - c) + std::abs(i % M3_ROWS - r));
-                    }
-                    const int score = nearCoins ? 100 - nearest : nearest;
-                    if (score > best) {
-                        best = score;
-                        bc = c, br = r, bc2 = c + dc, br2 = r + dr;
-                    }
-                }
-            }
-        }
-        if (best < 0) return false;
+        int bc = 0, br = 0, bc2 = 0, br2 = 0;
+        if (!m3run::FindMove(*level, bc, br, bc2, br2, nearCoins)) return false;
         Click(bc, br);
         Click(bc2, br2);
         return true;
