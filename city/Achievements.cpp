@@ -3,7 +3,6 @@
 #include "city/Achievements.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "city/MainMenu.h"
 #include "gui/PicturesSet.h"
@@ -42,11 +41,8 @@ void CMainMenu::ShowGetAchievement(int id) {
     if (achievementPopUp) return;
     lastAchievementShown = id;
     achievementPopUp = new CPicturesSet(this, 0);
-    if (!achievementPopUp->Load("dialogs\\get_achievement.xml")) {
-        std::fprintf(stderr, "Quillmoor 3: the achievement pop-up \"dialogs\\get_achievement.xml\" did not load\n");
-    }
     // A set with nothing to close it would hold the city: any click or Esc closes it then.
-    EnsureWayOut(this, achievementPopUp, Achievements::CloseButton, achievementPopUpEscape);
+    LoadWithWayOut(this, achievementPopUp, "dialogs\\get_achievement.xml", Achievements::CloseButton, achievementPopUpEscape);
     achievementPopUp->SetItemAlpha(Achievements::PopUpPicture + id, 1);
     achievementPopUp->SetItemAlpha(Achievements::PopUpText + id, 1);
     if (id == 1 || id == 3) {
@@ -61,10 +57,7 @@ void CMainMenu::ShowGetAchievement(int id) {
 void CMainMenu::ShowAchievements() {
     if (achievementsDialog) return;
     achievementsDialog = new CPicturesSet(this, 0);
-    if (!achievementsDialog->Load("dialogs\\achievements.xml")) {
-        std::fprintf(stderr, "Quillmoor 3: the achievements dialog \"dialogs\\achievements.xml\" did not load\n");
-    }
-    EnsureWayOut(this, achievementsDialog, Achievements::CloseButton, achievementsEscape);
+    LoadWithWayOut(this, achievementsDialog, "dialogs\\achievements.xml", Achievements::CloseButton, achievementsEscape);
     for (int i = 1; i <= Achievements::Count; ++i) {
         const int value = g_profiles ? g_profiles->GetAchievement(i) : 0;
         if (value == 0) {

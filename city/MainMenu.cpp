@@ -330,9 +330,8 @@ void CMainMenu::OnMhjEnded() {
     ReturnToCity();
     if (thirdSkip && !skipMahjongsDialog) {
         skipMahjongsDialog = new CPicturesSet(this);
-        skipMahjongsDialog->Load("dialogs\\skip_mahjongs.xml");
         // Without its file the offer still closes on a click (as "no": it is asked again later).
-        EnsureWayOut(this, skipMahjongsDialog, SkipNoItem, skipEscape_);
+        LoadWithWayOut(this, skipMahjongsDialog, "dialogs\\skip_mahjongs.xml", SkipNoItem, skipEscape_);
         skipMahjongsDialog->Show();
     }
     if (g_city) g_city->UpdateCoinGhosts();
