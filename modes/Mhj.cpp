@@ -883,9 +883,8 @@ void CMhj::Update(double dt) {
                 lostTime = 2;
                 if (!endDialog) {
                     endDialog = new CPicturesSet(this, 128);
-                    endDialog->Load("dialogs\\no_more_moves.xml");
                     // Without its file or its leave button the dialog still lets the player out.
-                    EnsureWayOut(this, endDialog, END_LEAVE, endEscape_);
+                    LoadWithWayOut(this, endDialog, "dialogs\\no_more_moves.xml", END_LEAVE, endEscape_);
                     endDialog->Show(-1);
                 }
             }
